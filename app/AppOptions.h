@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// What the command line asked for.
+struct AppOptions {
+  bool headless = false;
+  std::string scene;  // empty: the boot flow
+  std::optional<int> frames;
+  std::optional<double> seconds;
+  uint32_t seed = 1;
+  std::string dataDir;  // empty: the default data folder
+  std::optional<double> dt;
+  std::string inputFile;
+  std::string dumpFile;
+  int dumpEvery = 0;
+  bool dev = false;
+  bool touch = false;
+  bool uncapped = false;
+  std::string screenshot;
+};
+
+// Parses argv. Returns 0 to run, 2 on bad input, -1 after --help (print and exit 0);
+// `message` holds what to print.
+int ParseOptions(int argc, const char* const* argv, AppOptions& out, std::string& message);
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Writes state dumps so that a reader never sees half a file: everything goes to FILE.tmp, which is
+// renamed over FILE when the run ends.
+class DumpWriter {
+ public:
+  // False with a message when the file cannot be created.
+  bool Open(const std::string& path, std::string& error);
+  void WriteLine(const nlohmann::json& j);
+  bool Finish(std::string& error);
+  // Drops what was written: a failed run leaves no dump behind.
+  void Discard();
+  bool open() const { return out_.is_open(); }
+
+  // The whole state of a run: frame, time, scene, seed, frame costs and every subsystem's section.
+  static nlohmann::json Snapshot(engine::Engine& e);
+
+ private:
+  std::string path_, tmp_;
+  std::ofstream out_;
+};
+
+}  // namespace app

@@ -1,0 +1,9 @@
+#include "content/Content.h"
+
+#include "engine/core/Engine.h"
+
+namespace content {
+
+void RegisterAll(engine::Engine& e) { (void)e; }
+
+}  // namespace content

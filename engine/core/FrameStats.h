@@ -1,0 +1,38 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+enum class FramePhase { Input, Physics, Start, Update, Routines, Animate, LateUpdate, Render, Destroy, Total, Count };
+
+// Mean and max milliseconds of each frame phase, measured around the phases, never inside them.
+class FrameStats {
+ public:
+  bool enabled = true;
+  void Add(FramePhase p, double ms) {
+    auto& s = phases_[static_cast<size_t>(p)];
+    s.sum += ms;
+    if (ms > s.max) s.max = ms;
+    if (p == FramePhase::Total) ++frames_;
+  }
+  double Mean(FramePhase p) const { return frames_ ? phases_[static_cast<size_t>(p)].sum / static_cast<double>(frames_) : 0.0; }
+  double Max(FramePhase p) const { return phases_[static_cast<size_t>(p)].max; }
+  uint64_t frames() const { return frames_; }
+  void Reset() { *this = FrameStats{}; }
+  static std::string_view Name(FramePhase p) {
+    static constexpr std::string_view names[] = {"input", "physics", "start", "update", "routines",
+                                                 "animate", "lateUpdate", "render", "destroy", "frame"};
+    return names[static_cast<size_t>(p)];
+  }
+
+ private:
+  struct Acc {
+    double sum = 0.0, max = 0.0;
+  };
+  std::array<Acc, static_cast<size_t>(FramePhase::Count)> phases_{};
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine

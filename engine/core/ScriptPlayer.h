@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/EngineModule.h"
+
+namespace engine {
+
+class Engine;
+
+// Plays a scripted input file: JSON lines {"t": seconds, <one event>}. Events are delivered in the
+// input phase of the first frame whose unscaled time reaches t, so a paused game still takes input
+// and a fixed frame time makes every run the same. Add it before the input module.
+class ScriptPlayer : public EngineModule {
+ public:
+  struct Event {
+    double t = 0.0;
+    std::string kind;  // "cmd" or a registered event key
+    nlohmann::json body;
+    int line = 0;
+  };
+
+  explicit ScriptPlayer(Engine& engine) : engine_(engine) {}
+
+  // Parses and checks the whole file; false with a "file:line: ..." message on the first fault.
+  bool LoadFile(const std::string& path, std::string& error);
+  bool LoadText(const std::string& text, const std::string& sourceName, std::string& error);
+
+  void PollInput() override;
+
+  // A failed event (an unknown command, a rejected event) stops the run with this message.
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+  size_t pending() const { return events_.size() - next_; }
+  const std::vector<Event>& events() const { return events_; }
+
+ private:
+  Engine& engine_;
+  std::string source_;
+  std::vector<Event> events_;
+  size_t next_ = 0;
+  std::string error_;
+};
+
+}  // namespace engine
