@@ -101,13 +101,14 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Scene;
-  SceneObject* gameObject_ = nullptr;
-  bool enabled_ = true;
-  bool awake_ = false;
+  // The flags the frame dispatch reads sit next to the vtable pointer: one cache line per call.
   bool live_ = false;
   bool started_ = false;
+  bool enabled_ = true;
+  bool awake_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  SceneObject* gameObject_ = nullptr;
   uint32_t hookBits_ = 0;
   int listSlot_[3] = {-1, -1, -1};
 };

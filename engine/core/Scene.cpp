@@ -142,14 +142,22 @@ void Scene::RemoveFromList(int list, Component* c) {
   c->listSlot_[list] = -1;
 }
 
-template <class F>
-void Scene::RunList(int list, F&& call) {
+template <int List, class F>
+void Scene::RunList(F&& call) {
+  constexpr int list = List;
   HookList& l = lists_[list];
   l.iterating = true;
   size_t n = l.items.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = l.items[i];
-    if (c && c->PrepareForHook()) call(c);
+    if (!c) continue;
+    // Frame and after-frame steps wait for the before-first-frame phase; a physics step may come
+    // first, so it runs the start step itself.
+    if constexpr (list == 2) {
+      if (c->PrepareForHook()) call(c);
+    } else if (c->live_ & c->started_) {
+      call(c);
+    }
   }
   l.iterating = false;
   if (l.holes) Compact(l, list);
@@ -175,13 +183,13 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-  RunList(0, [](Component* c) { c->Update(); });
+  RunList<0>([](Component* c) { c->Update(); });
 }
 void Scene::RunLateUpdates() {
-  RunList(1, [](Component* c) { c->LateUpdate(); });
+  RunList<1>([](Component* c) { c->LateUpdate(); });
 }
 void Scene::RunFixedUpdates() {
-  RunList(2, [](Component* c) { c->FixedUpdate(); });
+  RunList<2>([](Component* c) { c->FixedUpdate(); });
 }
 
 size_t Scene::updateListSize() const {

@@ -115,8 +115,8 @@ class Scene {
   void RemoveFromList(int list, Component* c);
   void InsertSorted(HookList& l, int list, Component* c);
   void Compact(HookList& l, int list);
-  template <class F>
-  void RunList(int list, F&& call);
+  template <int List, class F>
+  void RunList(F&& call);
   void StopOwned(Component* c, bool routines, bool invokes);
   void DestroyRecursive(SceneObject* obj);
   void DestroyComponentNow(Component* c);
