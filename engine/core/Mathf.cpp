@@ -157,7 +157,7 @@ glm::vec3 Mathf::MoveTowards(const glm::vec3& current, const glm::vec3& target, 
   return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
 
-glm::vec3 Mathf::SmoothDamp(const glm::vec3& current, glm::vec3 const& target, glm::vec3& velocity,
+glm::vec3 Mathf::SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
                             float smoothTime, float maxSpeed, float deltaTime) {
   const float T = std::max(0.0001f, smoothTime);
   const float omega = 2.0f / T;

@@ -2,7 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <cstring>
+#include <fstream>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -48,8 +49,8 @@ std::string Timestamp() {
 
 }  // namespace
 
-std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& path) {
-  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(path));
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const fs::path& path, int busyTimeoutMs) {
+  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(path, busyTimeoutMs));
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   if (ec) {
@@ -110,6 +111,24 @@ void SqlitePrefsStore::CloseDb() {
   db_ = nullptr;
 }
 
+int SqlitePrefsStore::QueryText(const char* sql, std::string& out) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      out = text ? reinterpret_cast<const char*>(text) : "";
+      rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+      out.clear();
+      rc = SQLITE_OK;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc;
+}
+
 SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
   auto classify = [&](int rc) {
     reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -126,34 +145,53 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
   };
 
   const bool existed = Exists(path_);
+  // Anything without the SQLite header is refused before SQLite sees it: opening it would let
+  // SQLite reset a journal lying next to it.
+  std::error_code ec;
+  const auto size = fs::file_size(path_, ec);
+  if (!ec && size > 0) {
+    char header[16] = {};
+    std::ifstream in(path_, std::ios::binary);
+    in.read(header, sizeof header);
+    if (size < 512 || !in || std::memcmp(header, "SQLite format 3", 16) != 0) {
+      reason = "not a database file";
+      return OpenResult::Damaged;
+    }
+  }
+
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     OpenResult r = classify(rc);
     if (r == OpenResult::Damaged && !existed) r = OpenResult::Failed;
     return r;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_timeout(db_, busyTimeoutMs_);
   readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
 
-  // Reading the whole file once is what tells garbage or a torn file from a good one.
-  sqlite3_stmt* check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
-  if (rc == SQLITE_OK) {
-    rc = sqlite3_step(check);
-    if (rc == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(check, 0);
-      std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
-      sqlite3_finalize(check);
-      if (verdict != "ok") {
-        reason = "integrity check: " + verdict;
-        return OpenResult::Damaged;
-      }
-      rc = SQLITE_OK;
-    } else {
-      sqlite3_finalize(check);
-    }
-  }
+  // Reading the whole file once is what tells a torn file from a good one.
+  std::string verdict;
+  rc = QueryText("PRAGMA quick_check", verdict);
   if (rc != SQLITE_OK) return classify(rc);
+  if (verdict != "ok") {
+    reason = "integrity check: " + verdict;
+    return OpenResult::Damaged;
+  }
+  // A database, but not laid out as ours, is as unusable as garbage and just as worth keeping:
+  // look before writing anything into it.
+  std::string tables;
+  rc = QueryText("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", tables);
+  if (rc != SQLITE_OK) return classify(rc);
+  const bool haveTable = tables != "0";
+  if (haveTable) {
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      reason = std::string("not our prefs layout: ") + sqlite3_errmsg(db_);
+      return OpenResult::Damaged;
+    }
+    if (rc != SQLITE_OK) return classify(rc);
+  }
 
   if (!readOnly_) {
     const char* setup =
@@ -162,6 +200,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::TryOpen(std::string& reason) {
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
     rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return classify(rc);
+  } else if (!haveTable) {
+    return OpenResult::Ok;  // an empty read-only file
   }
 
   OpenResult result = OpenResult::Ok;
@@ -181,10 +221,7 @@ bool SqlitePrefsStore::LoadAll(std::string& reason, OpenResult& result) {
   int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
   if (rc != SQLITE_OK) {
     reason = sqlite3_errmsg(db_);
-    if (readOnly_ && reason.find("no such table") != std::string::npos) return true;  // empty read-only file
-    // A database, but not laid out as ours: as unusable as garbage, and just as worth keeping.
-    result = (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::Failed;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) result = OpenResult::InUse;
+    result = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? OpenResult::InUse : OpenResult::Failed;
     return false;
   }
   int skipped = 0;

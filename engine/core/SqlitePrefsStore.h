@@ -23,8 +23,9 @@ namespace engine {
 // only and says why.
 class SqlitePrefsStore : public PrefsStore {
  public:
-  // Never null. Creates missing parent folders.
-  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& path);
+  // Never null. Creates missing parent folders. busyTimeoutMs: how long to wait for a file another
+  // process holds before giving up on it (it is then left alone, not treated as damaged).
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& path, int busyTimeoutMs = 2000);
   ~SqlitePrefsStore() override;
 
   bool SetString(std::string_view key, std::string_view value) override;
@@ -47,8 +48,10 @@ class SqlitePrefsStore : public PrefsStore {
  private:
   enum class OpenResult { Ok, Damaged, InUse, Failed };
 
-  explicit SqlitePrefsStore(std::filesystem::path path) : path_(std::move(path)) {}
+  SqlitePrefsStore(std::filesystem::path path, int busyTimeoutMs)
+      : path_(std::move(path)), busyTimeoutMs_(busyTimeoutMs) {}
   OpenResult TryOpen(std::string& reason);
+  int QueryText(const char* sql, std::string& out);  // first column of the first row
   bool LoadAll(std::string& reason, OpenResult& result);
   void CloseDb();
   bool MoveAside(std::string& reason);
@@ -59,6 +62,7 @@ class SqlitePrefsStore : public PrefsStore {
   std::filesystem::path path_;
   std::filesystem::path movedAside_;
   std::string problem_;
+  int busyTimeoutMs_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
