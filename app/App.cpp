@@ -10,6 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ScriptPlayer.h"
+#include "game/platform/AndroidHost.h"
+#include "game/platform/DevHost.h"
+#include "game/platform/SDKManager.h"
 
 namespace app {
 
@@ -36,6 +39,11 @@ int App::RunHeadless() {
   if (ec) return Fail("citybreak: cannot use the data folder " + dataDir.string() + ": " + ec.message());
   if (!engine::Prefs::OpenFile(dataDir / "prefs.db"))
     std::cerr << "citybreak: " << engine::Prefs::LastOpenProblem() << "\n";
+
+  if (options_.host == "dev")
+    game::SDKManager::InstallHost(std::make_shared<game::DevHost>((dataDir / "host.log").string()));
+  else
+    game::SDKManager::InstallHost(game::MakeAndroidHost());
 
   engine::EngineConfig cfg;
   cfg.headless = true;

@@ -24,6 +24,8 @@ int ParseOptions(int argc, const char* const* argv, AppOptions& o, std::string& 
   cli.add_flag("--touch", o.touch, "Touch mode: the mouse acts as finger 0");
   cli.add_flag("--uncapped", o.uncapped, "Do not pace frames to the target frame rate");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame at exit (windowed)");
+  cli.add_option("--host", o.host, "Host activity behind the platform bridge: none or dev")
+      ->check(CLI::IsMember({"none", "dev"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -21,6 +21,7 @@ struct AppOptions {
   bool touch = false;
   bool uncapped = false;
   std::string screenshot;
+  std::string host = "none";  // "dev": a stand-in phone activity that logs to <data dir>/host.log
 };
 
 // Parses argv. Returns 0 to run, 2 on bad input, -1 after --help (print and exit 0);
