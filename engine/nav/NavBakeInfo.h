@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// What the last bake did, for load screens, logs and tests.
+struct NavBakeInfo {
+  bool ok = false;             // a mesh is (or will be, once adopted) ready
+  bool fromCache = false;      // loaded from the cache folder instead of baked
+  bool cacheDamaged = false;   // a cache file was there but unusable, so it was rebuilt
+  bool cancelled = false;      // a newer bake or Clear() stopped it
+  std::uint64_t key = 0;       // hash of geometry and settings
+  std::filesystem::path cacheFile;
+  int tiles = 0;
+  int polygons = 0;
+  double seconds = 0.0;        // wall time of the whole bake or load
+  std::string error;           // why ok is false
+};
+
+}  // namespace engine
