@@ -40,6 +40,11 @@ enum HookBits : uint32_t {
   kHookLateUpdate = 1u << 1,
   kHookFixedUpdate = 1u << 2,
   kHookStart = 1u << 3,
+  kHookCollision = 1u << 4,       // any of the three collision hooks
+  kHookTrigger = 1u << 5,         // either trigger hook
+  kHookAnimatorMove = 1u << 6,
+  kHookAnimatorIK = 1u << 7,
+  kHookAnimationEvent = 1u << 8,
 };
 
 // A behaviour attached to a scene object. All hooks are optional.
@@ -121,6 +126,20 @@ uint32_t HookBitsOf() {
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) bits |= kHookFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) bits |= kHookStart;
+  using CollisionFn = void (Component::*)(const Collision&);
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), CollisionFn> ||
+                !std::is_same_v<decltype(&T::OnCollisionStay), CollisionFn> ||
+                !std::is_same_v<decltype(&T::OnCollisionExit), CollisionFn>)
+    bits |= kHookCollision;
+  using TriggerFn = void (Component::*)(Collider*);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerFn> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), TriggerFn>)
+    bits |= kHookTrigger;
+  if constexpr (!std::is_same_v<decltype(&T::OnAnimatorMove), void (Component::*)()>) bits |= kHookAnimatorMove;
+  if constexpr (!std::is_same_v<decltype(&T::OnAnimatorIK), void (Component::*)(int)>) bits |= kHookAnimatorIK;
+  if constexpr (!std::is_same_v<decltype(&T::OnAnimationEvent),
+                                void (Component::*)(const std::string&, const std::string&)>)
+    bits |= kHookAnimationEvent;
   return bits;
 }
 }  // namespace detail

@@ -23,6 +23,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 void Transform::MarkDirty() {
+  ++globalVersion_;
   dirty_ = true;
   ++version_;
   for (Transform* c : children_) c->MarkDirty();

@@ -77,6 +77,8 @@ class Transform {
   // Bumped whenever this transform's world pose may have changed (own write or an ancestor's), so
   // physics and rendering can tell a teleport from their own write-back.
   uint64_t version() const { return version_; }
+  // Bumped on every pose change anywhere: nothing moved since a reading means no sync is needed.
+  static uint64_t globalVersion() { return globalVersion_; }
 
  private:
   friend class SceneObject;
@@ -97,6 +99,7 @@ class Transform {
   mutable glm::vec3 worldPosition_{0.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   uint64_t version_ = 1;
+  static inline uint64_t globalVersion_ = 1;
 };
 
 }  // namespace engine

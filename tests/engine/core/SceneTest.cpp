@@ -234,3 +234,24 @@ TEST(SceneChange, PersistentObjectsMoveToTheNextScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneHooks, HookBitsNameOnlyWhatAClassOverrides) {
+  struct OnlyContact : engine::Component {
+    void OnCollisionStay(const engine::Collision&) override {}
+  };
+  struct Derived : OnlyContact {
+    void Update() override {}
+    void OnAnimationEvent(const std::string&, const std::string&) override {}
+  };
+  engine::Engine e;
+  auto* a = e.scene().CreateObject("a")->AddComponent<OnlyContact>();
+  auto* b = e.scene().CreateObject("b")->AddComponent<Derived>();
+  auto* idle = e.scene().CreateObject("c")->AddComponent<testutil::Idle>();
+  EXPECT_EQ(a->hookBits(), engine::kHookCollision);
+  EXPECT_EQ(b->hookBits(), engine::kHookCollision | engine::kHookUpdate | engine::kHookAnimationEvent);
+  EXPECT_EQ(idle->hookBits(), 0u);
+}
+
+}  // namespace
