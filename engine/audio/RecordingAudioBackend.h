@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+namespace engine {
+
+// The backend of headless runs, tests and machines without a sound device: plays nothing, but
+// keeps time like a device (a clip ends after its length at its pitch, a loop goes on) and keeps a
+// record of what started and stopped, on which source, at which volume.
+class RecordingAudioBackend : public AudioBackend {
+ public:
+  enum class EventKind { Play, Stop, End };
+  struct Event {
+    EventKind kind = EventKind::Play;
+    double time = 0.0;  // backend clock: the sum of frame times it was given
+    uint64_t frame = 0;
+    VoiceId voice = 0;
+    VoiceInfo info;
+    std::string clip;
+    VoiceParams params;  // at the moment of the event
+  };
+  struct VoiceState {
+    VoiceId voice = 0;
+    VoiceInfo info;
+    AudioClipPtr clip;
+    VoiceParams params;
+    double position = 0.0;  // frames into the clip
+    bool playing = false;
+  };
+
+  // Keeps at most this many events; older ones are dropped and counted.
+  explicit RecordingAudioBackend(size_t maxEvents = 10000) : maxEvents_(maxEvents) {}
+
+  const char* name() const override { return "recording"; }
+  bool silent() const override { return true; }
+  VoiceId Start(const AudioClipPtr& clip, const VoiceParams& params, const VoiceInfo& info) override;
+  void Update(VoiceId voice, const VoiceParams& params) override;
+  void Stop(VoiceId voice) override;
+  bool IsPlaying(VoiceId voice) const override;
+  float Time(VoiceId voice) const override;
+  void EndFrame(float realDt) override;
+
+  const std::deque<Event>& events() const { return events_; }
+  size_t droppedEvents() const { return dropped_; }
+  void ClearEvents() {
+    events_.clear();
+    dropped_ = 0;
+  }
+  // Playing voices in the order they started.
+  std::vector<const VoiceState*> Playing() const;
+  const VoiceState* Voice(VoiceId voice) const;
+  // Play events of a clip name since the last clear.
+  int CountPlays(const std::string& clip) const;
+
+ private:
+  void Record(EventKind kind, const VoiceState& v);
+
+  size_t maxEvents_;
+  std::deque<Event> events_;
+  size_t dropped_ = 0;
+  std::map<VoiceId, VoiceState> voices_;
+  VoiceId next_ = 1;
+  double clock_ = 0.0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace engine
