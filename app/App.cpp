@@ -5,11 +5,17 @@
 #include <iostream>
 
 #include "app/DumpWriter.h"
+#include "app/WindowedHost.h"
 #include "content/Content.h"
+#include "content/render_test/RenderTestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
 #include "game/platform/AndroidHost.h"
 #include "game/platform/DevHost.h"
 #include "game/platform/SDKManager.h"
@@ -24,14 +30,31 @@ int App::Fail(const std::string& message) {
   return 2;
 }
 
-void App::SetUpEngine(engine::Engine& e) { content::RegisterAll(e); }
-
-int App::Run() {
-  if (!options_.headless) return Fail("citybreak: this build has no window yet; run with --headless");
-  return RunHeadless();
+void App::SetUpEngine(engine::Engine& e) {
+  // Input right after the script player, whose events it applies in the same input phase. Headless,
+  // input and rendering keep their state and touch no SDL video or GL.
+  if (!e.GetModule<engine::InputModule>()) e.AddModule<engine::InputModule>(e);
+  if (!e.GetModule<engine::PhysicsWorld>()) e.AddModule<engine::PhysicsWorld>();
+  if (!e.GetModule<engine::AudioModule>())
+    e.AddModule<engine::AudioModule>(e, engine::AudioModule::CreateBackend(e.config().headless));
+  if (!e.GetModule<engine::RenderModule>()) e.AddModule<engine::RenderModule>(e);
+  content::RegisterAll(e);
+  content::RegisterRenderTestScene(e);
 }
 
-int App::RunHeadless() {
+int App::Run() {
+  // ---- windowed runs: a display, or one clear line and exit code 2 ----
+  if (options_.headless && !options_.screenshot.empty())
+    return Fail("citybreak: --screenshot needs a window; drop --headless (without a display: xvfb-run citybreak ...)");
+  if (!options_.headless) {
+    std::string why;
+    if (!WindowedHost::DisplayAvailable(why))
+      return Fail("citybreak: " + why + "; run with --headless, or under xvfb-run (xvfb-run -a citybreak ...)");
+  }
+  return RunGame();
+}
+
+int App::RunGame() {
   namespace fs = std::filesystem;
   fs::path dataDir = options_.dataDir.empty() ? engine::Prefs::DefaultDataDir() : fs::path(options_.dataDir);
   std::error_code ec;
@@ -46,8 +69,9 @@ int App::RunHeadless() {
     game::SDKManager::InstallHost(game::MakeAndroidHost());
 
   engine::EngineConfig cfg;
-  cfg.headless = true;
-  cfg.fixedFrameTime = static_cast<float>(options_.dt.value_or(1.0 / 30.0));
+  cfg.headless = options_.headless;
+  // Windowed runs follow the real clock unless --dt pins the frame time (repeatable captures).
+  cfg.fixedFrameTime = static_cast<float>(options_.dt.value_or(options_.headless ? 1.0 / 30.0 : 0.0));
   cfg.seed = options_.seed;
   cfg.dataDir = dataDir.string();
   engine_ = std::make_unique<engine::Engine>(cfg);
@@ -68,6 +92,14 @@ int App::RunHeadless() {
     return Fail("citybreak: unknown scene '" + sceneName + "' (scenes:" + names + ")");
   }
 
+  if (auto* input = e.GetModule<engine::InputModule>()) input->SetTouchMode(options_.touch);
+  std::unique_ptr<WindowedHost> window;
+  if (!options_.headless) {
+    window = std::make_unique<WindowedHost>(options_);
+    std::string err;
+    if (!window->Start(e, err)) return Fail(err);
+  }
+
   DumpWriter dump;
   if (!options_.dumpFile.empty()) {
     std::string err;
@@ -78,7 +110,7 @@ int App::RunHeadless() {
 
   long long maxFrames = -1;
   if (options_.frames) maxFrames = *options_.frames;
-  if (options_.seconds) {
+  if (options_.seconds && cfg.fixedFrameTime > 0.0f) {
     long long f = static_cast<long long>(std::ceil(*options_.seconds / cfg.fixedFrameTime - 1e-9));
     maxFrames = maxFrames < 0 ? f : std::min(maxFrames, f);
   }
@@ -93,8 +125,16 @@ int App::RunHeadless() {
     if (options_.dumpEvery > 0 && e.time().frameCount % static_cast<uint64_t>(options_.dumpEvery) == 0)
       dump.WriteLine(DumpWriter::Snapshot(e));
     if (e.quitRequested()) break;
+    if (window) {
+      window->Pace();
+      if (options_.seconds && cfg.fixedFrameTime <= 0.0f && e.time().unscaledTime >= *options_.seconds) break;
+    }
   }
 
+  if (code == 0 && window) {
+    std::string err;
+    if (!window->Finish(err)) code = Fail(err);
+  }
   if (code != 0) {
     dump.Discard();
     return code;

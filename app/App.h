@@ -23,7 +23,7 @@ class App {
   static void SetUpEngine(engine::Engine& e);
 
  private:
-  int RunHeadless();
+  int RunGame();  // headless or windowed
   int Fail(const std::string& message);
 
   AppOptions options_;

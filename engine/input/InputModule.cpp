@@ -1,0 +1,505 @@
+#include "engine/input/InputModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/input/Screen.h"
+
+namespace engine {
+
+namespace {
+
+// The statics ask for the module many times a frame; remember the last engine's answer.
+struct CurrentCache {
+  Engine* engine = nullptr;
+  InputModule* module = nullptr;
+};
+CurrentCache g_cache;
+
+}  // namespace
+
+InputModule::InputModule(Engine& engine)
+    : engine_(engine), screenW_(Screen::kHeadlessWidth), screenH_(Screen::kHeadlessHeight) {
+  RegisterScriptEvents();
+  g_cache = {};
+}
+
+InputModule::~InputModule() {
+  if (g_cache.module == this) g_cache = {};
+}
+
+InputModule* InputModule::Current() {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  if (g_cache.engine != e || !g_cache.module) g_cache = {e, e->GetModule<InputModule>()};
+  return g_cache.module;
+}
+
+// ---- feeding ----
+
+void InputModule::QueueKey(KeyCode key, bool down) {
+  if (key == KeyCode::None || key == KeyCode::Count) return;
+  Event e{Kind::Key};
+  e.key = key;
+  e.down = down;
+  queue_.push_back(std::move(e));
+}
+
+void InputModule::QueueMouseDelta(const glm::vec2& delta) {
+  Event e{Kind::MouseDelta};
+  e.delta = delta;
+  queue_.push_back(std::move(e));
+}
+
+void InputModule::QueueMousePosition(const glm::vec2& position, const glm::vec2& delta) {
+  Event e{Kind::MousePos};
+  e.pos = position;
+  e.delta = delta;
+  queue_.push_back(std::move(e));
+}
+
+void InputModule::QueueMouseButton(int button, bool down) {
+  if (button < 0 || button >= static_cast<int>(buttons_.size())) return;
+  Event e{Kind::MouseButton};
+  e.button = button;
+  e.down = down;
+  queue_.push_back(std::move(e));
+}
+
+void InputModule::QueueMouseWheel(float notches) {
+  Event e{Kind::Wheel};
+  e.wheel = notches;
+  queue_.push_back(std::move(e));
+}
+
+void InputModule::QueueFinger(FingerSource source, int64_t sourceId, TouchPhase phase, const glm::vec2& position) {
+  Event e{Kind::Finger};
+  e.source = source;
+  e.sourceId = sourceId;
+  e.phase = phase;
+  e.pos = position;
+  queue_.push_back(std::move(e));
+}
+
+void InputModule::QueueText(const std::string& utf8) {
+  Event e{Kind::Text};
+  e.text = utf8;
+  queue_.push_back(std::move(e));
+}
+
+void InputModule::SetScreenSize(int width, int height) {
+  screenW_ = std::max(1, width);
+  screenH_ = std::max(1, height);
+  mousePos_ = ClampToScreen(mousePos_);
+}
+
+// ---- the input phase ----
+
+void InputModule::PollInput() {
+  BeginFrame();
+  if (pump_) pump_();
+  std::vector<Event> events;
+  events.swap(deferred_);
+  events.insert(events.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+  queue_.clear();
+  for (auto& e : events)
+    if (!Apply(e)) deferred_.push_back(std::move(e));
+  UpdateAxes(engine_.time().unscaledDeltaTime);
+}
+
+void InputModule::BeginFrame() {
+  for (auto& k : keys_) k.down = k.up = k.edge = false;
+  for (auto& b : buttons_) b.down = b.up = b.edge = false;
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const TouchRec& t) {
+                                  return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
+                                }),
+                 touches_.end());
+  for (auto& t : touches_) {
+    t.framePos = t.touch.position;
+    t.touch.phase = TouchPhase::Stationary;
+    t.touch.deltaPosition = glm::vec2(0.0f);
+    t.blocked = false;
+  }
+  mouseDelta_ = glm::vec2(0.0f);
+  wheel_ = 0.0f;
+  text_.clear();
+}
+
+bool InputModule::ApplyEdge(ButtonState& s, bool down) {
+  if (s.edge) return false;  // one edge per frame; the rest keep their order in the next frames
+  if (down == s.held) return true;  // a repeat, or an up for a key that is not held
+  s.held = down;
+  (down ? s.down : s.up) = true;
+  s.edge = true;
+  return true;
+}
+
+bool InputModule::Apply(const Event& e) {
+  switch (e.kind) {
+    case Kind::Key: {
+      ButtonState& s = keys_[static_cast<size_t>(e.key)];
+      return ApplyEdge(s, e.down);
+    }
+    case Kind::MouseButton: {
+      ButtonState& s = buttons_[static_cast<size_t>(e.button)];
+      bool wasHeld = s.held;
+      if (!ApplyEdge(s, e.down)) return false;
+      if (touchMode_ && e.button == 0 && wasHeld != s.held)
+        if (!ApplyFinger(FingerSource::Mouse, 0, s.held ? TouchPhase::Began : TouchPhase::Ended, mousePos_)) {
+          Event f{Kind::Finger};
+          f.source = FingerSource::Mouse;
+          f.phase = s.held ? TouchPhase::Began : TouchPhase::Ended;
+          f.pos = mousePos_;
+          deferred_.push_back(f);
+        }
+      return true;
+    }
+    case Kind::MouseDelta:
+    case Kind::MousePos: {
+      glm::vec2 to = e.kind == Kind::MousePos ? e.pos : mousePos_ + e.delta;
+      mouseDelta_ += e.delta;
+      mousePos_ = ClampToScreen(to);
+      if (touchMode_ && buttons_[0].held)
+        if (!ApplyFinger(FingerSource::Mouse, 0, TouchPhase::Moved, mousePos_)) {
+          Event f{Kind::Finger};
+          f.source = FingerSource::Mouse;
+          f.phase = TouchPhase::Moved;
+          f.pos = mousePos_;
+          deferred_.push_back(f);
+        }
+      return true;
+    }
+    case Kind::Wheel:
+      wheel_ += e.wheel;
+      return true;
+    case Kind::Finger:
+      return ApplyFinger(e.source, e.sourceId, e.phase, e.pos);
+    case Kind::Text:
+      text_ += e.text;
+      return true;
+  }
+  return true;
+}
+
+InputModule::TouchRec* InputModule::FindTouch(FingerSource src, int64_t id) {
+  for (auto& t : touches_)
+    if (t.source == src && t.sourceId == id) return &t;
+  return nullptr;
+}
+
+int InputModule::FreeFingerId(int preferred) const {
+  auto used = [&](int id) {
+    for (auto& t : touches_)
+      if (t.touch.fingerId == id) return true;
+    return false;
+  };
+  if (!used(preferred)) return preferred;
+  int id = 0;
+  while (used(id)) ++id;
+  return id;
+}
+
+bool InputModule::ApplyFinger(FingerSource src, int64_t id, TouchPhase phase, const glm::vec2& pos) {
+  const double now = engine_.time().unscaledTime;
+  TouchRec* rec = FindTouch(src, id);
+  if (rec && rec->blocked) return false;
+  bool lifted = rec && (rec->touch.phase == TouchPhase::Ended || rec->touch.phase == TouchPhase::Canceled);
+  if (phase == TouchPhase::Began && (!rec || lifted)) {
+    if (lifted) return false;  // the old finger shows its end for a frame first
+    TouchRec t{src, id, Touch{}};
+    t.touch.fingerId = src == FingerSource::Script ? static_cast<int>(id) : FreeFingerId(0);
+    t.touch.position = t.touch.rawPosition = t.framePos = pos;
+    t.touch.phase = TouchPhase::Began;
+    t.lastMove = now;
+    t.blocked = true;
+    touches_.push_back(t);
+    return true;
+  }
+  if (!rec) return true;  // a finger we never saw come down
+  if (rec->touch.phase == TouchPhase::Began) return false;
+  Touch& t = rec->touch;
+  switch (phase) {
+    case TouchPhase::Began:  // a device repeating a down: treat it as a move
+    case TouchPhase::Moved:
+      t.position = pos;
+      t.deltaPosition = pos - rec->framePos;
+      t.phase = TouchPhase::Moved;
+      t.deltaTime = static_cast<float>(now - rec->lastMove);
+      rec->lastMove = now;
+      break;
+    case TouchPhase::Stationary:
+      break;
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled:
+      t.position = pos;
+      t.deltaPosition = pos - rec->framePos;
+      t.phase = phase;
+      rec->blocked = true;
+      break;
+  }
+  return true;
+}
+
+// ---- axes ----
+
+float InputModule::Raw(KeyCode pos1, KeyCode pos2, KeyCode neg1, KeyCode neg2) const {
+  float v = 0.0f;
+  if (GetKey(pos1) || GetKey(pos2)) v += 1.0f;
+  if (GetKey(neg1) || GetKey(neg2)) v -= 1.0f;
+  return v;
+}
+
+void InputModule::UpdateAxes(float dt) {
+  auto step = [&](float& value, float target) {
+    if (target != 0.0f) {
+      if (value != 0.0f && (value > 0.0f) != (target > 0.0f)) value = 0.0f;  // snap through zero on reversal
+      value = Mathf::MoveTowards(value, target, axisSettings.sensitivity * dt);
+    } else {
+      value = Mathf::MoveTowards(value, 0.0f, axisSettings.gravity * dt);
+    }
+    if (std::fabs(value) < axisSettings.deadZone) value = 0.0f;
+  };
+  step(horizontal_, GetAxisRaw("Horizontal"));
+  step(vertical_, GetAxisRaw("Vertical"));
+}
+
+void InputModule::ResetInputAxes() { horizontal_ = vertical_ = 0.0f; }
+
+float InputModule::GetAxisRaw(std::string_view name) const {
+  if (name == "Horizontal") return Raw(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
+  if (name == "Vertical") return Raw(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
+  return GetAxis(name);
+}
+
+float InputModule::GetAxis(std::string_view name) const {
+  if (name == "Horizontal") return horizontal_;
+  if (name == "Vertical") return vertical_;
+  if (name == "Mouse X") return mouseDelta_.x * axisSettings.pointerScale;
+  if (name == "Mouse Y") return mouseDelta_.y * axisSettings.pointerScale;
+  if (name == "Mouse ScrollWheel") return wheel_ * axisSettings.wheelScale;
+  if (std::find(unknownAxes_.begin(), unknownAxes_.end(), name) == unknownAxes_.end()) {
+    unknownAxes_.emplace_back(name);
+    Log::Error("Input: unknown axis '" + std::string(name) + "'");
+  }
+  return 0.0f;
+}
+
+// ---- reading ----
+
+const InputModule::ButtonState& InputModule::key(KeyCode k) const {
+  static const ButtonState none;
+  auto i = static_cast<size_t>(k);
+  return i < keys_.size() ? keys_[i] : none;
+}
+
+const InputModule::ButtonState& InputModule::button(int b) const {
+  static const ButtonState none;
+  return b >= 0 && b < static_cast<int>(buttons_.size()) ? buttons_[static_cast<size_t>(b)] : none;
+}
+
+bool InputModule::anyKey() const {
+  for (auto& k : keys_)
+    if (k.held) return true;
+  for (auto& b : buttons_)
+    if (b.held) return true;
+  return false;
+}
+
+bool InputModule::anyKeyDown() const {
+  for (auto& k : keys_)
+    if (k.down) return true;
+  for (auto& b : buttons_)
+    if (b.down) return true;
+  return false;
+}
+
+int InputModule::touchCount() const {
+  int n = static_cast<int>(touches_.size());
+  return multiTouchEnabled ? n : std::min(n, 1);
+}
+
+Touch InputModule::GetTouch(int index) const {
+  if (index < 0 || index >= touchCount()) return Touch{};
+  return touches_[static_cast<size_t>(index)].touch;
+}
+
+std::vector<Touch> InputModule::touches() const {
+  std::vector<Touch> out;
+  for (int i = 0; i < touchCount(); ++i) out.push_back(touches_[static_cast<size_t>(i)].touch);
+  return out;
+}
+
+glm::vec2 InputModule::ClampToScreen(glm::vec2 p) const {
+  return glm::clamp(p, glm::vec2(0.0f), glm::vec2(static_cast<float>(screenW_), static_cast<float>(screenH_)));
+}
+
+// ---- scripted input ----
+
+void InputModule::RegisterScriptEvents() {
+  engine_.RegisterScriptEvent("key", [this](const nlohmann::json& e, std::string& err) { return ScriptKey(e, err); });
+  engine_.RegisterScriptEvent("mouse", [this](const nlohmann::json& e, std::string& err) { return ScriptMouse(e, err); });
+  engine_.RegisterScriptEvent("finger",
+                              [this](const nlohmann::json& e, std::string& err) { return ScriptFinger(e, err); });
+}
+
+namespace {
+
+bool Fraction(const nlohmann::json& j, const char* name, float& out, std::string& err) {
+  if (!j[name].is_number()) {
+    err = std::string("\"") + name + "\" must be a screen fraction from 0 to 1";
+    return false;
+  }
+  double v = j[name].get<double>();
+  if (!(v >= 0.0 && v <= 1.0)) {
+    err = std::string("\"") + name + "\" is " + j[name].dump() + ", outside the screen (0 to 1)";
+    return false;
+  }
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool Number(const nlohmann::json& j, const char* name, float& out, std::string& err) {
+  if (!j[name].is_number() || !std::isfinite(j[name].get<double>())) {
+    err = std::string("\"") + name + "\" must be a number";
+    return false;
+  }
+  out = j[name].get<float>();
+  return true;
+}
+
+}  // namespace
+
+bool InputModule::ScriptKey(const nlohmann::json& e, std::string& err) {
+  if (!e["key"].is_string()) {
+    err = "\"key\" must be a key name such as \"w\", \"space\" or \"left shift\"";
+    return false;
+  }
+  std::string name = e["key"].get<std::string>();
+  KeyCode k = KeyFromName(name);
+  if (k == KeyCode::None) {
+    err = "unknown key '" + name + "'";
+    return false;
+  }
+  if (!e.contains("down") || !e["down"].is_boolean()) {
+    err = "a key event needs \"down\": true or false";
+    return false;
+  }
+  QueueKey(k, e["down"].get<bool>());
+  return true;
+}
+
+bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
+  const nlohmann::json& m = e["mouse"];
+  if (!m.is_object() || m.empty()) {
+    err = "\"mouse\" must be an object with dx, dy, x, y, button and down, or wheel";
+    return false;
+  }
+  for (auto& [k, v] : m.items())
+    if (k != "dx" && k != "dy" && k != "x" && k != "y" && k != "button" && k != "down" && k != "wheel") {
+      err = "unknown mouse field \"" + k + "\" (known: dx, dy, x, y, button, down, wheel)";
+      return false;
+    }
+  bool rel = m.contains("dx") || m.contains("dy");
+  bool abs = m.contains("x") || m.contains("y");
+  if (rel && abs) {
+    err = "a mouse event moves by dx/dy or to x/y, not both";
+    return false;
+  }
+  if (m.contains("button") != m.contains("down")) {
+    err = "a mouse button event needs both \"button\" (0, 1 or 2) and \"down\"";
+    return false;
+  }
+  float dx = 0, dy = 0, x = 0, y = 0, wheel = 0;
+  if (m.contains("dx") && !Number(m, "dx", dx, err)) return false;
+  if (m.contains("dy") && !Number(m, "dy", dy, err)) return false;
+  if (abs) {
+    if (!m.contains("x") || !m.contains("y")) {
+      err = "a mouse position needs both \"x\" and \"y\"";
+      return false;
+    }
+    if (!Fraction(m, "x", x, err) || !Fraction(m, "y", y, err)) return false;
+  }
+  if (m.contains("wheel") && !Number(m, "wheel", wheel, err)) return false;
+  int button = 0;
+  bool down = false;
+  if (m.contains("button")) {
+    if (!m["button"].is_number_integer() || m["button"].get<int>() < 0 || m["button"].get<int>() > 2) {
+      err = "\"button\" must be 0 (left), 1 (right) or 2 (middle)";
+      return false;
+    }
+    if (!m["down"].is_boolean()) {
+      err = "\"down\" must be true or false";
+      return false;
+    }
+    button = m["button"].get<int>();
+    down = m["down"].get<bool>();
+  }
+  // Moves first, so a press in the same line lands where the pointer went.
+  if (rel) QueueMouseDelta(glm::vec2(dx, dy));
+  if (abs) {
+    glm::vec2 to(x * static_cast<float>(screenW_), y * static_cast<float>(screenH_));
+    glm::vec2 from = mousePos_;
+    for (auto& q : queue_)  // where the pointer will be once the events before this one apply
+      if (q.kind == Kind::MouseDelta) from = ClampToScreen(from + q.delta);
+      else if (q.kind == Kind::MousePos) from = q.pos;
+    QueueMousePosition(to, to - from);
+  }
+  if (m.contains("wheel")) QueueMouseWheel(wheel);
+  if (m.contains("button")) QueueMouseButton(button, down);
+  return true;
+}
+
+bool InputModule::ScriptFinger(const nlohmann::json& e, std::string& err) {
+  if (!e["finger"].is_number_integer() || e["finger"].get<int>() < 0 || e["finger"].get<int>() > 31) {
+    err = "\"finger\" must be a finger id from 0 to 31";
+    return false;
+  }
+  int id = e["finger"].get<int>();
+  if (!e["phase"].is_string()) {
+    err = "a finger event needs \"phase\": began, moved, stationary, ended or cancelled";
+    return false;
+  }
+  std::string ph = e["phase"].get<std::string>();
+  TouchPhase phase;
+  if (ph == "began") phase = TouchPhase::Began;
+  else if (ph == "moved") phase = TouchPhase::Moved;
+  else if (ph == "stationary") phase = TouchPhase::Stationary;
+  else if (ph == "ended") phase = TouchPhase::Ended;
+  else if (ph == "cancelled" || ph == "canceled") phase = TouchPhase::Canceled;
+  else {
+    err = "unknown finger phase '" + ph + "' (began, moved, stationary, ended, cancelled)";
+    return false;
+  }
+  auto it = std::find_if(scriptFingers_.begin(), scriptFingers_.end(), [&](auto& p) { return p.first == id; });
+  bool isDown = it != scriptFingers_.end();
+  if (phase == TouchPhase::Began && isDown) {
+    err = "finger " + std::to_string(id) + " began while it is already down";
+    return false;
+  }
+  if (phase != TouchPhase::Began && !isDown) {
+    err = "finger " + std::to_string(id) + " is not down (it needs a \"began\" first)";
+    return false;
+  }
+  bool needsPos = phase == TouchPhase::Began || phase == TouchPhase::Moved;
+  glm::vec2 pos = isDown ? it->second : glm::vec2(0.0f);
+  if (needsPos || e.contains("x") || e.contains("y")) {
+    float x = 0, y = 0;
+    if (!e.contains("x") || !e.contains("y")) {
+      err = "a " + ph + " finger needs \"x\" and \"y\" (screen fractions, origin bottom left)";
+      return false;
+    }
+    if (!Fraction(e, "x", x, err) || !Fraction(e, "y", y, err)) return false;
+    pos = glm::vec2(x * static_cast<float>(screenW_), y * static_cast<float>(screenH_));
+  }
+  if (phase == TouchPhase::Began) scriptFingers_.emplace_back(id, pos);
+  else if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) scriptFingers_.erase(it);
+  else it->second = pos;
+  QueueFinger(FingerSource::Script, id, phase, pos);
+  return true;
+}
+
+}  // namespace engine

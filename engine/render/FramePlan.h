@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Mesh;
+class Material;
+class SkinnedMeshRenderer;
+class TextMesh;
+
+// One draw call's worth: a mesh with a material at a run of instance matrices.
+struct DrawBatch {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;  // null in the shadow pass
+  uint32_t firstInstance = 0;
+  uint32_t instanceCount = 0;
+  bool receiveShadows = true;
+  const SkinnedMeshRenderer* skinned = nullptr;  // drawn alone, bent by its bones
+};
+
+// A corner of a camera-facing quad (particles and lines), in world space. uvk.z tells the shape:
+// 0 a round soft sprite, 1 a strip with soft edges.
+struct SpriteVertex {
+  glm::vec3 position{0.0f};
+  glm::vec4 color{1.0f};
+  glm::vec3 uvk{0.0f};
+};
+
+// Everything a frame draws, culled and batched, with no GL in it: the window's renderer draws it,
+// tests and benchmarks read it.
+struct FramePlan {
+  bool hasCamera = false;
+  int width = 0, height = 0;
+  glm::mat4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+  float nearClip = 0.3f, farClip = 1000.0f;
+
+  bool sun = false;
+  glm::vec3 sunDirection{0.0f, -1.0f, 0.0f};
+  glm::vec3 sunColor{1.0f};  // linear, times intensity
+  bool shadows = false;
+  glm::mat4 lightViewProjection{1.0f};
+  int shadowMapSize = 1024;
+  int shadowTaps = 4;
+  float shadowStrength = 1.0f;
+  float shadowBias = 0.0f;  // in shadow-map depth (0..1)
+  float shadowNormalBias = 0.04f;  // metres
+  float shadowDistance = 70.0f;
+  int msaaSamples = 0;
+
+  std::vector<glm::mat4> instances;
+  std::vector<DrawBatch> opaque;       // sorted by material, then mesh
+  std::vector<DrawBatch> transparent;  // back to front
+  std::vector<DrawBatch> shadowCasters;  // by mesh; material plays no part in depth
+  std::vector<SpriteVertex> alphaQuads;     // four corners per quad
+  std::vector<SpriteVertex> additiveQuads;
+  std::vector<const TextMesh*> texts;
+
+  int visibleRenderers = 0;
+  int culledRenderers = 0;
+
+  // The GL draw calls this plan takes: sky, batches, the shadow pass and the two sprite passes.
+  int DrawCalls() const {
+    int n = hasCamera ? 1 : 0;
+    n += static_cast<int>(opaque.size() + transparent.size());
+    if (shadows) n += static_cast<int>(shadowCasters.size());
+    n += alphaQuads.empty() ? 0 : 1;
+    n += additiveQuads.empty() ? 0 : 1;
+    return n;
+  }
+  void Clear();
+};
+
+}  // namespace engine

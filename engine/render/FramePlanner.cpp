@@ -1,0 +1,259 @@
+#include "engine/render/FramePlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FramePlan.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace engine {
+
+void FramePlan::Clear() {
+  FramePlan fresh;
+  // Keep the capacity of the big arrays: they are refilled every frame.
+  fresh.instances.swap(instances);
+  fresh.opaque.swap(opaque);
+  fresh.transparent.swap(transparent);
+  fresh.shadowCasters.swap(shadowCasters);
+  fresh.alphaQuads.swap(alphaQuads);
+  fresh.additiveQuads.swap(additiveQuads);
+  fresh.texts.swap(texts);
+  *this = std::move(fresh);
+  instances.clear();
+  opaque.clear();
+  transparent.clear();
+  shadowCasters.clear();
+  alphaQuads.clear();
+  additiveQuads.clear();
+  texts.clear();
+}
+
+namespace {
+
+struct Item {
+  uint64_t material;
+  uint64_t mesh;  // mesh id << 1 | receives shadows
+  const MeshRenderer* renderer;
+  bool operator<(const Item& o) const {
+    return material != o.material ? material < o.material : mesh < o.mesh;
+  }
+};
+
+// Fills batches from items sorted by key: one batch per run of equal material, mesh and shadow flag.
+void EmitBatches(std::vector<Item>& items, bool withMaterial, FramePlan& plan, std::vector<DrawBatch>& out) {
+  std::sort(items.begin(), items.end());
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i;
+    DrawBatch b;
+    b.mesh = items[i].renderer->mesh.get();
+    b.material = withMaterial ? items[i].renderer->material.get() : nullptr;
+    b.receiveShadows = (items[i].mesh & 1u) != 0;
+    b.firstInstance = static_cast<uint32_t>(plan.instances.size());
+    while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) {
+      plan.instances.push_back(items[j].renderer->transform()->localToWorldMatrix());
+      ++j;
+    }
+    b.instanceCount = static_cast<uint32_t>(j - i);
+    out.push_back(b);
+    i = j;
+  }
+}
+
+DrawBatch Single(const MeshRenderer* r, bool withMaterial, FramePlan& plan) {
+  DrawBatch b;
+  b.mesh = r->mesh.get();
+  b.material = withMaterial ? r->material.get() : nullptr;
+  b.receiveShadows = r->receiveShadows;
+  b.firstInstance = static_cast<uint32_t>(plan.instances.size());
+  b.instanceCount = 1;
+  if (r->skinned()) b.skinned = static_cast<const SkinnedMeshRenderer*>(r);
+  plan.instances.push_back(r->transform()->localToWorldMatrix());
+  return b;
+}
+
+// An orthographic view of a sphere around the shadowed part of the camera's view, from the sun,
+// snapped to whole shadow-map texels so the shadows do not shimmer as the camera moves.
+glm::mat4 SunMatrix(const FramePlan& plan, const Camera& cam, float aspect, float& depthRange) {
+  float far = std::min(plan.farClip, plan.shadowDistance);
+  glm::mat4 slice = glm::perspectiveLH_NO(glm::radians(cam.fieldOfView), aspect, plan.nearClip, std::max(far, plan.nearClip * 2.0f));
+  glm::mat4 inv = glm::inverse(slice * plan.view);
+  glm::vec3 corners[8];
+  glm::vec3 centre(0.0f);
+  for (int i = 0; i < 8; ++i) {
+    glm::vec4 c = inv * glm::vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+    corners[i] = glm::vec3(c) / c.w;
+    centre += corners[i] / 8.0f;
+  }
+  float radius = 0.0f;
+  for (auto& c : corners) radius = std::max(radius, glm::length(c - centre));
+  radius = std::ceil(radius);  // a steady size keeps texels the same size
+  glm::vec3 d = plan.sunDirection;
+  glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  float back = radius + 100.0f;  // tall casters behind the sphere still throw their shadow in
+  glm::mat4 view = glm::lookAtLH(centre - d * back, centre, up);
+  depthRange = back + radius;
+  glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depthRange);
+  glm::mat4 m = proj * view;
+  float half = static_cast<float>(plan.shadowMapSize) * 0.5f;
+  glm::vec4 origin = m * glm::vec4(0, 0, 0, 1);
+  glm::vec2 texel = glm::vec2(origin) * half;
+  glm::vec2 snapped = glm::round(texel);
+  proj[3][0] += (snapped.x - texel.x) / half;
+  proj[3][1] += (snapped.y - texel.y) / half;
+  return proj * view;
+}
+
+void PlanParticles(const RenderModule& m, const Frustum& frustum, const glm::vec3& right, const glm::vec3& up,
+                   FramePlan& plan) {
+  struct Quad {
+    float dist;
+    SpriteVertex v[4];
+  };
+  std::vector<Quad> blended;
+  static const glm::vec2 kCorner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const ParticleSystem* ps : m.particleSystems()) {
+    if (ps->particleCount() == 0) continue;
+    for (const auto& p : ps->particles()) {
+      glm::vec3 pos = ps->WorldPositionOf(p);
+      float half = ps->SizeOf(p) * 0.5f;
+      if (half <= 0.0f || !frustum.Intersects(BoundingBox{pos, glm::vec3(half)})) continue;
+      glm::vec4 color = ps->ColorOf(p);
+      Quad q;
+      q.dist = glm::dot(pos - plan.cameraPosition, pos - plan.cameraPosition);
+      for (int k = 0; k < 4; ++k) {
+        glm::vec2 c = kCorner[k] * 2.0f - 1.0f;
+        q.v[k] = SpriteVertex{pos + (right * c.x + up * c.y) * half, color, glm::vec3(kCorner[k], 0.0f)};
+      }
+      if (ps->additive) plan.additiveQuads.insert(plan.additiveQuads.end(), q.v, q.v + 4);
+      else blended.push_back(q);
+    }
+  }
+  std::sort(blended.begin(), blended.end(), [](const Quad& a, const Quad& b) { return a.dist > b.dist; });
+  for (auto& q : blended) plan.alphaQuads.insert(plan.alphaQuads.end(), q.v, q.v + 4);
+}
+
+void PlanLines(const RenderModule& m, const glm::vec3& camRight, FramePlan& plan) {
+  std::vector<glm::vec3> pts, side;
+  for (const LineRenderer* l : m.lineRenderers()) {
+    int n = l->positionCount();
+    if (n < 2) continue;
+    pts.clear();
+    for (int i = 0; i < n; ++i) pts.push_back(l->WorldPosition(i));
+    if (l->loop) pts.push_back(pts.front());
+    size_t count = pts.size();
+    side.assign(count, camRight);
+    for (size_t i = 0; i < count; ++i) {
+      glm::vec3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < count ? i + 1 : count - 1];
+      glm::vec3 t = b - a;
+      glm::vec3 toCam = plan.cameraPosition - pts[i];
+      glm::vec3 s = glm::cross(t, toCam);
+      float len = glm::length(s);
+      if (len > 1e-6f) side[i] = s / len;
+    }
+    auto& out = l->additive ? plan.additiveQuads : plan.alphaQuads;
+    for (size_t i = 0; i + 1 < count; ++i) {
+      float f0 = static_cast<float>(i) / static_cast<float>(count - 1);
+      float f1 = static_cast<float>(i + 1) / static_cast<float>(count - 1);
+      float w0 = glm::mix(l->startWidth, l->endWidth, f0) * 0.5f, w1 = glm::mix(l->startWidth, l->endWidth, f1) * 0.5f;
+      glm::vec4 c0 = glm::mix(l->startColor, l->endColor, f0), c1 = glm::mix(l->startColor, l->endColor, f1);
+      out.push_back({pts[i] - side[i] * w0, c0, {f0, 0.0f, 1.0f}});
+      out.push_back({pts[i] + side[i] * w0, c0, {f0, 1.0f, 1.0f}});
+      out.push_back({pts[i + 1] + side[i + 1] * w1, c1, {f1, 1.0f, 1.0f}});
+      out.push_back({pts[i + 1] - side[i + 1] * w1, c1, {f1, 0.0f, 1.0f}});
+    }
+  }
+}
+
+}  // namespace
+
+void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& plan) {
+  plan.Clear();
+  plan.hasCamera = true;
+  plan.width = Screen::width();
+  plan.height = Screen::height();
+  plan.view = cam.worldToCameraMatrix();
+  plan.projection = cam.projectionMatrix();
+  plan.viewProjection = plan.projection * plan.view;
+  plan.cameraPosition = cam.transform()->position();
+  plan.nearClip = std::max(1e-4f, cam.nearClipPlane);
+  plan.farClip = std::max(plan.nearClip * 1.001f, cam.farClipPlane);
+  const RenderSettings& s = m.settings;
+  const int q = m.qualityLevel();
+  plan.msaaSamples = QualitySettings::MsaaSamplesAt(q);
+  plan.shadowMapSize = QualitySettings::ShadowMapSizeAt(q);
+  plan.shadowDistance = s.shadowDistance;
+
+  if (const Light* sun = m.sun()) {
+    plan.sun = true;
+    glm::vec3 d = sun->direction();
+    plan.sunDirection = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec3(0, -1, 0);
+    plan.sunColor = glm::pow(glm::max(sun->color, glm::vec3(0.0f)), glm::vec3(2.2f)) * sun->intensity;
+    plan.shadows = sun->shadows != LightShadows::None && QualitySettings::ShadowsAt(q) && s.shadowDistance > 0.0f;
+    plan.shadowTaps = sun->shadows == LightShadows::Hard ? 1 : QualitySettings::ShadowFilterTapsAt(q);
+    plan.shadowStrength = sun->shadowStrength;
+    plan.shadowBias = sun->shadowBias;
+    plan.shadowNormalBias = sun->shadowNormalBias;
+  }
+  if (plan.shadows) {
+    float depthRange = 1.0f;
+    plan.lightViewProjection = SunMatrix(plan, cam, cam.aspect(), depthRange);
+    plan.shadowBias /= depthRange;  // metres to shadow-map depth
+  }
+
+  const Frustum frustum(plan.viewProjection);
+  const Frustum lightFrustum(plan.lightViewProjection);
+  std::vector<Item> opaque, casters;
+  std::vector<const MeshRenderer*> skinned, skinnedCasters;
+  std::vector<std::pair<float, const MeshRenderer*>> transparent;
+  opaque.reserve(m.meshRenderers().size());
+  for (const MeshRenderer* r : m.meshRenderers()) {
+    if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
+    BoundingBox b = r->bounds();
+    bool visible = frustum.Intersects(b);
+    (visible ? plan.visibleRenderers : plan.culledRenderers) += 1;
+    const Material& mat = *r->material;
+    uint64_t meshKey = r->mesh->id() << 1 | (r->receiveShadows ? 1u : 0u);
+    if (visible) {
+      if (mat.transparent) {
+        glm::vec3 d = b.center - plan.cameraPosition;
+        transparent.emplace_back(glm::dot(d, d), r);
+      } else if (r->skinned()) {
+        skinned.push_back(r);
+      } else {
+        opaque.push_back({mat.id(), meshKey, r});
+      }
+    }
+    if (plan.shadows && r->castShadows && !mat.transparent && lightFrustum.Intersects(b)) {
+      if (r->skinned()) skinnedCasters.push_back(r);
+      else casters.push_back({0, r->mesh->id() << 1, r});
+    }
+  }
+  EmitBatches(opaque, true, plan, plan.opaque);
+  for (const MeshRenderer* r : skinned) plan.opaque.push_back(Single(r, true, plan));
+  std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (auto& [d, r] : transparent) plan.transparent.push_back(Single(r, true, plan));
+  EmitBatches(casters, false, plan, plan.shadowCasters);
+  for (const MeshRenderer* r : skinnedCasters) plan.shadowCasters.push_back(Single(r, false, plan));
+
+  glm::vec3 right(plan.view[0][0], plan.view[1][0], plan.view[2][0]);
+  glm::vec3 up(plan.view[0][1], plan.view[1][1], plan.view[2][1]);
+  PlanParticles(m, frustum, right, up, plan);
+  PlanLines(m, right, plan);
+  for (const TextMesh* t : m.textMeshes())
+    if (!t->text.empty()) plan.texts.push_back(t);
+}
+
+}  // namespace engine

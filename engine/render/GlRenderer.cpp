@@ -1,0 +1,790 @@
+#include "engine/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/FramePlan.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Overlay2D.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// ---- shaders: GLSL 3.30 core and GLSL ES 3.00 share these bodies ----
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aBoneIndex;
+layout(location = 5) in vec4 aBoneWeight;
+layout(location = 6) in vec4 aModel0;
+layout(location = 7) in vec4 aModel1;
+layout(location = 8) in vec4 aModel2;
+layout(location = 9) in vec4 aModel3;
+uniform mat4 uViewProj;
+#ifdef SKINNED
+layout(std140) uniform Bones { mat4 uBones[128]; };
+#endif
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 p = vec4(aPosition, 1.0);
+  vec3 n = aNormal;
+#ifdef SKINNED
+  mat4 skin = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
+              uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
+  p = skin * p;
+  n = mat3(skin) * n;
+#endif
+  vec4 world = model * p;
+  // Inverse-transpose of a rotation-and-scale matrix without building it: divide by scale squared.
+  vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+  vNormal = mat3(model) * (n / max(s2, vec3(1e-8)));
+  vWorld = world.xyz;
+  vColor = aColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform int uUnlit;
+uniform float uSmoothness;
+uniform vec2 uChecker;
+uniform vec3 uCameraPos;
+uniform int uSun;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uShadows;
+uniform int uReceive;
+uniform int uTaps;
+uniform float uShadowDistance;
+uniform mat4 uLightViewProj;
+uniform vec4 uShadowParams;  // strength, depth bias, normal bias, texel size
+uniform sampler2DShadow uShadowMap;
+out vec4 oColor;
+
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+float sunVisibility(vec3 world, vec3 n, float ndl) {
+  vec3 p = world + n * uShadowParams.z * (1.0 + 2.0 * (1.0 - ndl));
+  vec4 lp = uLightViewProj * vec4(p, 1.0);
+  vec3 c = lp.xyz / lp.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float ref = c.z - uShadowParams.y;
+  float t = uShadowParams.w;
+  float sum = 0.0;
+  if (uTaps >= 9) {
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(c.xy + vec2(float(x), float(y)) * t, ref));
+    return sum / 9.0;
+  }
+  if (uTaps >= 4) {
+    sum += texture(uShadowMap, vec3(c.xy + vec2(-0.5, -0.5) * t, ref));
+    sum += texture(uShadowMap, vec3(c.xy + vec2(0.5, -0.5) * t, ref));
+    sum += texture(uShadowMap, vec3(c.xy + vec2(-0.5, 0.5) * t, ref));
+    sum += texture(uShadowMap, vec3(c.xy + vec2(0.5, 0.5) * t, ref));
+    return sum * 0.25;
+  }
+  return texture(uShadowMap, vec3(c.xy, ref));
+}
+
+void main() {
+  vec4 base = uColor * vColor;
+  vec3 albedo = toLinear(base.rgb);
+  if (uChecker.x > 0.0) {
+    vec2 cell = floor(vWorld.xz / uChecker.x);
+    albedo *= 1.0 - uChecker.y * mod(cell.x + cell.y, 2.0);
+  }
+  float dist = length(vWorld - uCameraPos);
+  vec3 color = albedo;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 amb = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    color = albedo * amb;
+    if (uSun == 1) {
+      vec3 l = -uSunDir;
+      float ndl = max(dot(n, l), 0.0);
+      float lit = 1.0;
+      if (uShadows == 1 && uReceive == 1 && ndl > 0.0) {
+        float vis = sunVisibility(vWorld, n, ndl);
+        float fade = clamp((dist - uShadowDistance * 0.8) / (uShadowDistance * 0.2), 0.0, 1.0);
+        lit = mix(1.0 - uShadowParams.x * (1.0 - vis), 1.0, fade);
+      }
+      vec3 h = normalize(l + normalize(uCameraPos - vWorld));
+      float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+      color += (albedo * ndl + spec * ndl) * uSunColor * lit;
+    }
+  }
+  color += toLinear(uEmissive);
+  if (uFog == 1) {
+    float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    color = mix(color, toLinear(uFogColor), f);
+  }
+  oColor = vec4(pow(color, vec3(1.0 / 2.2)), base.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aBoneIndex;
+layout(location = 5) in vec4 aBoneWeight;
+layout(location = 6) in vec4 aModel0;
+layout(location = 7) in vec4 aModel1;
+layout(location = 8) in vec4 aModel2;
+layout(location = 9) in vec4 aModel3;
+uniform mat4 uViewProj;
+#ifdef SKINNED
+layout(std140) uniform Bones { mat4 uBones[128]; };
+#endif
+void main() {
+  vec4 p = vec4(aPosition, 1.0);
+#ifdef SKINNED
+  p = (uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
+       uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w) * p;
+#endif
+  gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * p);
+}
+)";
+
+const char* kDepthFragment = R"(
+out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform int uSun;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 oColor;
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vec3 horizon = toLinear(uHorizon);
+  vec3 c = mix(horizon, toLinear(uZenith), pow(clamp(dir.y, 0.0, 1.0), 0.55));
+  if (uSun == 1) {
+    float s = max(dot(dir, -uSunDir), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 3.0 + pow(s, 10.0) * 0.12);
+  }
+  oColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aUvk;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec3 vUvk;
+out vec3 vWorld;
+void main() {
+  vColor = aColor;
+  vUvk = aUvk;
+  vWorld = aPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec4 vColor;
+in vec3 vUvk;
+in vec3 vWorld;
+uniform int uAdditive;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPos;
+out vec4 oColor;
+void main() {
+  float shape = vUvk.z < 0.5 ? 1.0 - smoothstep(0.45, 1.0, length(vUvk.xy * 2.0 - 1.0))
+                             : 1.0 - smoothstep(0.55, 1.0, abs(vUvk.y * 2.0 - 1.0));
+  float a = vColor.a * shape;
+  float f = 0.0;
+  if (uFog == 1) f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+  if (uAdditive == 1) oColor = vec4(vColor.rgb * a * (1.0 - f), 1.0);
+  else oColor = vec4(mix(vColor.rgb, uFogColor, f), a);
+}
+)";
+
+const char* kOverlayVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform vec2 uScreen;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+constexpr int kVertexFloats = 20;  // position 3, normal 3, uv 2, colour 4, bone index 4, bone weight 4
+
+unsigned Compile(GLenum type, const std::string& src, std::string& error) {
+  unsigned s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+    error = log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(bool gles) : gles_(gles) {}
+
+GlRenderer::~GlRenderer() {
+  if (!ready_) return;
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (unsigned p : {litProgram_, litSkinnedProgram_, depthProgram_, depthSkinnedProgram_, skyProgram_, spriteProgram_, overlayProgram_})
+    if (p) glDeleteProgram(p);
+  unsigned buffers[] = {instanceVbo_, bonesUbo_, spriteVbo_, spriteIbo_, overlayVbo_};
+  glDeleteBuffers(5, buffers);
+  unsigned vaos[] = {emptyVao_, spriteVao_, overlayVao_};
+  glDeleteVertexArrays(3, vaos);
+  FreeTarget(msaa_);
+  FreeTarget(final_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+}
+
+int GlRenderer::U(unsigned program, const char* name) {
+  auto& table = uniforms_[program];
+  auto it = table.find(name);
+  if (it != table.end()) return it->second;
+  int loc = glGetUniformLocation(program, name);
+  table.emplace(name, loc);
+  return loc;
+}
+
+bool GlRenderer::Init(std::string& error) {
+  int version = epoxy_gl_version();
+  if (gles_ ? version < 30 : version < 33) {
+    error = std::string("the GL context is version ") + std::to_string(version / 10) + "." + std::to_string(version % 10) +
+            (gles_ ? " (ES); GL ES 3.0 is needed" : "; GL 3.3 is needed");
+    return false;
+  }
+  const std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+                                   : "#version 330 core\n";
+  auto link = [&](const char* vs, const char* fs, const char* defines, const char* what) -> unsigned {
+    std::string err;
+    unsigned v = Compile(GL_VERTEX_SHADER, header + defines + vs, err);
+    if (!v) {
+      error = std::string(what) + " vertex shader: " + err;
+      return 0;
+    }
+    unsigned f = Compile(GL_FRAGMENT_SHADER, header + defines + fs, err);
+    if (!f) {
+      glDeleteShader(v);
+      error = std::string(what) + " fragment shader: " + err;
+      return 0;
+    }
+    unsigned p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+      error = std::string(what) + " program: " + log;
+      glDeleteProgram(p);
+      return 0;
+    }
+    unsigned block = glGetUniformBlockIndex(p, "Bones");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, 0);
+    return p;
+  };
+  litProgram_ = link(kLitVertex, kLitFragment, "", "lit");
+  if (litProgram_) litSkinnedProgram_ = link(kLitVertex, kLitFragment, "#define SKINNED 1\n", "skinned lit");
+  if (litSkinnedProgram_) depthProgram_ = link(kDepthVertex, kDepthFragment, "", "shadow");
+  if (depthProgram_) depthSkinnedProgram_ = link(kDepthVertex, kDepthFragment, "#define SKINNED 1\n", "skinned shadow");
+  if (depthSkinnedProgram_) skyProgram_ = link(kSkyVertex, kSkyFragment, "", "sky");
+  if (skyProgram_) spriteProgram_ = link(kSpriteVertex, kSpriteFragment, "", "sprite");
+  if (spriteProgram_) overlayProgram_ = link(kOverlayVertex, kOverlayFragment, "", "overlay");
+  ready_ = true;  // from here the destructor frees what exists
+  if (!overlayProgram_) return false;
+
+  glGenVertexArrays(1, &emptyVao_);
+  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &bonesUbo_);
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(glm::mat4) * SkinnedMeshRenderer::kMaxBones, nullptr, GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+
+  glGenVertexArrays(1, &spriteVao_);
+  glGenBuffers(1, &spriteVbo_);
+  glGenBuffers(1, &spriteIbo_);
+  glBindVertexArray(spriteVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uvk)));
+
+  glGenVertexArrays(1, &overlayVao_);
+  glGenBuffers(1, &overlayVbo_);
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Overlay2D::Vertex),
+                        reinterpret_cast<void*>(offsetof(Overlay2D::Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Overlay2D::Vertex), reinterpret_cast<void*>(offsetof(Overlay2D::Vertex, color)));
+  glBindVertexArray(0);
+
+  glGenFramebuffers(1, &shadowFbo_);
+  MakeShadowMap(1);  // a valid depth texture is always bound, shadows or not
+  GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(err) + " while setting up";
+    return false;
+  }
+  return true;
+}
+
+// ---- targets ----
+
+void GlRenderer::FreeTarget(Target& t) {
+  if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+  if (t.color) glDeleteRenderbuffers(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t = Target{};
+}
+
+void GlRenderer::MakeTarget(Target& t, int w, int h, int samples) {
+  if (t.fbo && t.width == w && t.height == h && t.samples == samples) return;
+  FreeTarget(t);
+  t.width = w;
+  t.height = h;
+  t.samples = samples;
+  glGenFramebuffers(1, &t.fbo);
+  glGenRenderbuffers(1, &t.color);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
+void GlRenderer::MakeShadowMap(int size) {
+  if (shadowTex_ && shadowSize_ == size) return;
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  shadowSize_ = size;
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::BeginFrame(int width, int height, int msaaSamples, int shadowMapSize) {
+  ++frame_;
+  drawCalls_ = 0;
+  width = std::max(1, width);
+  height = std::max(1, height);
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int samples = std::min(msaaSamples, static_cast<int>(maxSamples));
+  MakeTarget(final_, width, height, 0);
+  if (samples > 1) MakeTarget(msaa_, width, height, samples);
+  else FreeTarget(msaa_);
+  if (shadowMapSize > 0) MakeShadowMap(shadowMapSize);
+  if (frame_ % 300 == 0) EvictUnused();
+}
+
+// ---- meshes ----
+
+GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.id()];
+  g.lastFrame = frame_;
+  if (g.vao && g.version == mesh.version()) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const int sizes[] = {3, 3, 2, 4, 4, 4};
+    size_t offset = 0;
+    for (int a = 0; a < 6; ++a) {
+      glEnableVertexAttribArray(static_cast<GLuint>(a));
+      glVertexAttribPointer(static_cast<GLuint>(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 6; a < 10; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  }
+  std::vector<float> data(mesh.vertices.size() * kVertexFloats);
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    float* v = &data[i * kVertexFloats];
+    std::memcpy(v, &mesh.vertices[i], 12);
+    glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+    std::memcpy(v + 3, &n, 12);
+    glm::vec2 uv = i < mesh.uv.size() ? mesh.uv[i] : glm::vec2(0.0f);
+    std::memcpy(v + 6, &uv, 8);
+    glm::vec4 c = i < mesh.colors.size() ? mesh.colors[i] : glm::vec4(1.0f);
+    std::memcpy(v + 8, &c, 16);
+    glm::vec4 bi = mesh.skinned() ? mesh.boneIndices[i] : glm::vec4(0.0f);
+    glm::vec4 bw = mesh.skinned() && i < mesh.boneWeights.size() ? mesh.boneWeights[i] : glm::vec4(1, 0, 0, 0);
+    bi = glm::clamp(bi, glm::vec4(0.0f), glm::vec4(static_cast<float>(SkinnedMeshRenderer::kMaxBones - 1)));
+    std::memcpy(v + 12, &bi, 16);
+    std::memcpy(v + 16, &bw, 16);
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
+  g.indexCount = static_cast<int>(mesh.indices.size());
+  g.version = mesh.version();
+  return g;
+}
+
+void GlRenderer::EvictUnused() {
+  // Meshes nobody drew for 300 frames are most likely gone; a returning one uploads again.
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastFrame > 300) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlRenderer::BindInstances(uint32_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t base = static_cast<size_t>(firstInstance) * sizeof(glm::mat4);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(6 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+}
+
+// ---- the scene ----
+
+void GlRenderer::DrawBatches(const FramePlan& plan, bool shadowPass, bool transparent) {
+  const auto& batches = shadowPass ? plan.shadowCasters : transparent ? plan.transparent : plan.opaque;
+  unsigned current = 0;
+  bool culling = true;
+  glEnable(GL_CULL_FACE);
+  for (const DrawBatch& b : batches) {
+    if (!b.mesh || b.instanceCount == 0) continue;
+    bool bones = b.skinned && !b.skinned->boneMatrices.empty() && b.mesh->skinned();
+    unsigned prog = shadowPass ? (bones ? depthSkinnedProgram_ : depthProgram_) : (bones ? litSkinnedProgram_ : litProgram_);
+    if (prog != current) {
+      glUseProgram(prog);
+      current = prog;
+      glUniformMatrix4fv(U(prog, "uViewProj"), 1, GL_FALSE,
+                         glm::value_ptr(shadowPass ? plan.lightViewProjection : plan.viewProjection));
+    }
+    if (bones) {
+      size_t n = std::min(b.skinned->boneMatrices.size(), static_cast<size_t>(SkinnedMeshRenderer::kMaxBones));
+      glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)), b.skinned->boneMatrices.data());
+      glBindBufferBase(GL_UNIFORM_BUFFER, 0, bonesUbo_);
+    }
+    if (!shadowPass && b.material) {
+      const Material& m = *b.material;
+      glUniform4fv(U(prog, "uColor"), 1, glm::value_ptr(m.color));
+      glUniform3fv(U(prog, "uEmissive"), 1, glm::value_ptr(m.emissive));
+      glUniform1i(U(prog, "uUnlit"), m.unlit ? 1 : 0);
+      glUniform1f(U(prog, "uSmoothness"), glm::clamp(m.smoothness, 0.0f, 1.0f));
+      glUniform2f(U(prog, "uChecker"), m.checkerSize, m.checkerContrast);
+      glUniform1i(U(prog, "uReceive"), b.receiveShadows ? 1 : 0);
+      bool cull = !m.doubleSided;
+      if (cull != culling) {
+        cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        culling = cull;
+      }
+    }
+    if (shadowPass && culling) {
+      glDisable(GL_CULL_FACE);  // thin and open meshes cast too; polygon offset handles acne
+      culling = false;
+    }
+    GpuMesh& g = Upload(*b.mesh);
+    glBindVertexArray(g.vao);
+    BindInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+    ++drawCalls_;
+  }
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawScene(const FramePlan& plan, const RenderSettings& s, const std::function<void()>& worldPasses) {
+  const Target& target = msaa_.fbo ? msaa_ : final_;
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);  // our meshes wind clockwise seen from outside
+  glCullFace(GL_BACK);
+
+  if (plan.instances.size() > instanceCapacity_) instanceCapacity_ = plan.instances.size() + plan.instances.size() / 2 + 64;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
+  if (!plan.instances.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(glm::mat4)), plan.instances.data());
+
+  // The sun's depth.
+  if (plan.shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    DrawBatches(plan, true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+  glViewport(0, 0, target.width, target.height);
+  glm::vec3 fog = s.fogColor;
+  glClearColor(fog.x, fog.y, fog.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!plan.hasCamera) return;
+
+  // Sky first, behind everything.
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(U(skyProgram_, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(plan.viewProjection)));
+  glUniform3fv(U(skyProgram_, "uCameraPos"), 1, glm::value_ptr(plan.cameraPosition));
+  glUniform3fv(U(skyProgram_, "uHorizon"), 1, glm::value_ptr(s.fog ? s.fogColor : s.ambientSkyColor));
+  glUniform3fv(U(skyProgram_, "uZenith"), 1, glm::value_ptr(s.skyColor));
+  glUniform1i(U(skyProgram_, "uSun"), plan.sun ? 1 : 0);
+  glUniform3fv(U(skyProgram_, "uSunDir"), 1, glm::value_ptr(plan.sunDirection));
+  glUniform3fv(U(skyProgram_, "uSunColor"), 1, glm::value_ptr(plan.sunColor));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  auto toLinear = [](glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); };
+  for (unsigned prog : {litProgram_, litSkinnedProgram_}) {
+    glUseProgram(prog);
+    glUniform3fv(U(prog, "uCameraPos"), 1, glm::value_ptr(plan.cameraPosition));
+    glUniform1i(U(prog, "uSun"), plan.sun ? 1 : 0);
+    glUniform3fv(U(prog, "uSunDir"), 1, glm::value_ptr(plan.sunDirection));
+    glUniform3fv(U(prog, "uSunColor"), 1, glm::value_ptr(plan.sunColor));
+    glUniform3fv(U(prog, "uAmbientSky"), 1, glm::value_ptr(toLinear(s.ambientSkyColor) * s.ambientIntensity));
+    glUniform3fv(U(prog, "uAmbientGround"), 1, glm::value_ptr(toLinear(s.ambientGroundColor) * s.ambientIntensity));
+    glUniform1i(U(prog, "uFog"), s.fog ? 1 : 0);
+    glUniform3fv(U(prog, "uFogColor"), 1, glm::value_ptr(s.fogColor));
+    glUniform2f(U(prog, "uFogRange"), plan.farClip * glm::clamp(s.fogStart, 0.0f, 0.999f), plan.farClip);
+    glUniform1i(U(prog, "uShadows"), plan.shadows ? 1 : 0);
+    glUniform1i(U(prog, "uTaps"), plan.shadowTaps);
+    glUniform1f(U(prog, "uShadowDistance"), std::min(plan.shadowDistance, plan.farClip));
+    glUniformMatrix4fv(U(prog, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(plan.lightViewProjection));
+    glUniform4f(U(prog, "uShadowParams"), glm::clamp(plan.shadowStrength, 0.0f, 1.0f), plan.shadowBias, plan.shadowNormalBias,
+                1.0f / static_cast<float>(std::max(1, shadowSize_)));
+    glUniform1i(U(prog, "uShadowMap"), 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+
+  DrawBatches(plan, false, false);
+
+  if (worldPasses) {
+    worldPasses();
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  }
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawBatches(plan, false, true);
+  DrawSprites(plan, s);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawSprites(const FramePlan& plan, const RenderSettings& s) {
+  size_t quads = (plan.alphaQuads.size() + plan.additiveQuads.size()) / 4;
+  if (quads == 0) return;
+  glBindVertexArray(spriteVao_);
+  if (quads > spriteQuadCapacity_) {
+    spriteQuadCapacity_ = quads + quads / 2 + 64;
+    std::vector<uint32_t> idx(spriteQuadCapacity_ * 6);
+    for (size_t q = 0; q < spriteQuadCapacity_; ++q) {
+      uint32_t b = static_cast<uint32_t>(q * 4);
+      uint32_t* o = &idx[q * 6];
+      o[0] = b, o[1] = b + 1, o[2] = b + 2, o[3] = b, o[4] = b + 2, o[5] = b + 3;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, spriteIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(SpriteVertex)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(plan.alphaQuads.size() * sizeof(SpriteVertex)), plan.alphaQuads.data());
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(plan.alphaQuads.size() * sizeof(SpriteVertex)),
+                  static_cast<GLsizeiptr>(plan.additiveQuads.size() * sizeof(SpriteVertex)), plan.additiveQuads.data());
+  glUseProgram(spriteProgram_);
+  glUniformMatrix4fv(U(spriteProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(plan.viewProjection));
+  glUniform1i(U(spriteProgram_, "uFog"), s.fog ? 1 : 0);
+  glUniform3fv(U(spriteProgram_, "uFogColor"), 1, glm::value_ptr(s.fogColor));
+  glUniform2f(U(spriteProgram_, "uFogRange"), plan.farClip * glm::clamp(s.fogStart, 0.0f, 0.999f), plan.farClip);
+  glUniform3fv(U(spriteProgram_, "uCameraPos"), 1, glm::value_ptr(plan.cameraPosition));
+  glDisable(GL_CULL_FACE);
+  size_t alpha = plan.alphaQuads.size() / 4;
+  if (alpha) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1i(U(spriteProgram_, "uAdditive"), 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(alpha * 6), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls_;
+  }
+  size_t add = plan.additiveQuads.size() / 4;
+  if (add) {
+    glBlendFunc(GL_ONE, GL_ONE);
+    glUniform1i(U(spriteProgram_, "uAdditive"), 1);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(add * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(alpha * 6 * sizeof(uint32_t)));
+    ++drawCalls_;
+  }
+  glEnable(GL_CULL_FACE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::EndScene() {
+  if (msaa_.fbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+    glBlitFramebuffer(0, 0, msaa_.width, msaa_.height, 0, 0, final_.width, final_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  glViewport(0, 0, final_.width, final_.height);
+  haveFrame_ = true;
+}
+
+void GlRenderer::DrawOverlay(const Overlay2D& o) {
+  const auto& v = o.vertices();
+  if (v.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+  glViewport(0, 0, final_.width, final_.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlayProgram_);
+  glUniform2f(U(overlayProgram_, "uScreen"), static_cast<float>(final_.width), static_cast<float>(final_.height));
+  glBindVertexArray(overlayVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Overlay2D::Vertex)), v.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+  ++drawCalls_;
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::Present() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, final_.width, final_.height, 0, 0, final_.width, final_.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  if (!haveFrame_ || !final_.fbo) return false;
+  width = final_.width;
+  height = final_.height;
+  rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque whatever blending left in alpha
+  return true;
+}
+
+}  // namespace engine

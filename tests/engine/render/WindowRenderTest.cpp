@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <SDL.h>
+
+#include "RenderRig.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Overlay2D.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Window.h"
+
+using engine::Material;
+using engine::Mesh;
+
+namespace {
+
+// Real GL under a display (xvfb-run here); skipped where there is none.
+class WindowRender : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(false); }
+  void Open(bool gles) {
+    std::string why;
+    if (!engine::Window::DisplayAvailable(why)) GTEST_SKIP() << why;
+    rig = std::make_unique<testutil::RenderRig>();
+    std::string err;
+    engine::Window::Options o;
+    o.preferGles = gles;
+    ASSERT_TRUE(window.Open(o, err)) << err;
+    ASSERT_TRUE(rig->render->AttachWindow(window, err)) << err;
+    window.ConnectInput(*rig->input);
+  }
+  void TearDown() override {
+    if (rig) rig->render->DetachWindow();
+    window.Close();  // before the input module it feeds
+    rig.reset();
+  }
+
+  // A 2 m box on a floor, the sun shining along +X and down, the camera behind and above.
+  void BuildShadowScene() {
+    rig->Add(Mesh::Plane(40, 40), Material::Create({0.8f, 0.8f, 0.8f, 1}), {0, 0, 0})->castShadows = false;
+    rig->Add(Mesh::Box(), Material::Create({0.8f, 0.3f, 0.2f, 1}), {0, 1, 0}, glm::vec3(2.0f));
+    rig->sun->transform()->SetForward(glm::normalize(glm::vec3(1, -1, 0)));
+    rig->camera->transform()->SetPosition({0, 6, -14});
+    rig->camera->transform()->LookAt({0, 0, 2});
+    rig->camera->farClipPlane = 200.0f;
+    rig->render->settings.fog = false;
+  }
+
+  struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    glm::vec3 At(glm::vec2 p) const {
+      int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+      const uint8_t* c = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+      return glm::vec3(c[0], c[1], c[2]) / 255.0f;
+    }
+    float Luma(glm::vec2 p) const { return glm::dot(At(p), glm::vec3(0.299f, 0.587f, 0.114f)); }
+  };
+  Pixels Frame() {
+    rig->e.Frame();
+    Pixels px;
+    EXPECT_TRUE(rig->render->ReadLastFrame(px.w, px.h, px.rgba));
+    return px;
+  }
+  glm::vec2 At(const glm::vec3& world) const { return glm::vec2(rig->camera->WorldToScreenPoint(world)); }
+
+  engine::Window window;
+  std::unique_ptr<testutil::RenderRig> rig;
+};
+
+TEST_F(WindowRender, SunCastsAShadowOnlyWhenTheQualityLevelHasShadows) {
+  BuildShadowScene();
+  glm::vec2 shadowed = At({2.5f, 0, 0});  // the box's shadow reaches 2 m past its +X face
+  glm::vec2 lit = At({-3.0f, 0, 0});
+  engine::QualitySettings::SetQualityLevel(1);
+  Pixels a = Frame();
+  ASSERT_EQ(a.w, 1280);
+  ASSERT_EQ(a.h, 720);
+  // Hemisphere ambient still lights the shadow; without one the two would match.
+  EXPECT_LT(a.Luma(shadowed), a.Luma(lit) * 0.8f) << "shadow " << a.Luma(shadowed) << " lit " << a.Luma(lit);
+  EXPECT_GT(a.Luma(lit), 0.35f) << "the sunlit floor is bright";
+  glm::vec3 sky = a.At({640, 715});
+  EXPECT_GT(sky.z, sky.x) << "the top of the view is sky blue";
+
+  engine::QualitySettings::SetQualityLevel(0);
+  Pixels b = Frame();
+  EXPECT_NEAR(b.Luma(shadowed), b.Luma(lit), 0.05f) << "level 0 draws no shadows";
+
+  engine::QualitySettings::SetQualityLevel(2);  // a bigger map and multisampling, switched while running
+  Pixels c = Frame();
+  EXPECT_LT(c.Luma(shadowed), c.Luma(lit) * 0.8f);
+  EXPECT_LE(rig->render->drawCallsLastFrame(), 5) << "sky, floor, box and the box's shadow";
+}
+
+// The same shaders and calls on a GL ES 3.0 context, as on a phone.
+class WindowRenderGles : public WindowRender {
+ protected:
+  void SetUp() override { Open(true); }
+};
+
+TEST_F(WindowRenderGles, DrawsTheSameSceneWithShadowsAndMultisampling) {
+  ASSERT_TRUE(window.isGles()) << "this display offers no GL ES 3 context";
+  BuildShadowScene();
+  glm::vec2 shadowed = At({2.5f, 0, 0}), lit = At({-3.0f, 0, 0});
+  for (int level : {1, 2}) {
+    engine::QualitySettings::SetQualityLevel(level);
+    Pixels px = Frame();
+    EXPECT_LT(px.Luma(shadowed), px.Luma(lit) * 0.8f) << "level " << level;
+    EXPECT_GT(px.Luma(lit), 0.35f);
+  }
+}
+
+TEST_F(WindowRender, FogFadesDistantThingsIntoTheFogColourAtTheFarClip) {
+  BuildShadowScene();
+  rig->render->settings.fog = true;
+  rig->render->settings.fogColor = {0.9f, 0.2f, 0.9f};  // a colour nothing else has
+  rig->render->settings.fogStart = 0.2f;
+  rig->camera->farClipPlane = 30.0f;
+  Pixels px = Frame();
+  glm::vec3 nearFloor = px.At(At({-3, 0, -2}));
+  glm::vec3 farFloor = px.At(At({-3, 0, 15.5f}));  // about 29.5 m away: almost all fog
+  EXPECT_LT(glm::distance(farFloor, glm::vec3(0.9f, 0.2f, 0.9f)), 0.12f);
+  EXPECT_GT(glm::distance(nearFloor, glm::vec3(0.9f, 0.2f, 0.9f)), 0.4f);
+}
+
+TEST_F(WindowRender, ThreeThousandBoxesInTwentyMaterialsTakeFewDrawCalls) {
+  auto box = Mesh::Box();
+  std::vector<engine::MaterialPtr> mats;
+  for (int i = 0; i < 20; ++i) mats.push_back(Material::Create({0.05f * i, 0.6f, 0.4f, 1}));
+  for (int i = 0; i < 3000; ++i)
+    rig->Add(box, mats[static_cast<size_t>(i % 20)], {static_cast<float>(i % 60) - 30.0f, 0.5f, 20.0f + static_cast<float>(i / 60)});
+  rig->camera->transform()->SetPosition({0, 30, -30});
+  rig->camera->transform()->LookAt({0, 0, 45});
+  Frame();
+  EXPECT_LE(rig->render->drawCallsLastFrame(), 50);
+  EXPECT_EQ(rig->render->drawCallsLastFrame(), rig->render->lastPlan().DrawCalls()) << "the plan's count is what GL got";
+}
+
+TEST_F(WindowRender, ScreenshotsAndOverlays) {
+  BuildShadowScene();
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("citybreak-shot-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  int id = rig->render->AddOverlay([](engine::Overlay2D& o) {
+    o.DrawRect(0, 0, 40, 30, {1, 0, 0, 1});
+    o.DrawText(50, 100, "Citybreak", {1, 1, 1, 1});
+  });
+  auto r = rig->e.console().Execute("screenshot " + (dir / "cmd.png").string());
+  EXPECT_TRUE(r.ok) << r.output;
+  EXPECT_FALSE(fs::exists(dir / "cmd.png")) << "the picture is taken once the frame is drawn";
+  Pixels px = Frame();
+  ASSERT_TRUE(fs::exists(dir / "cmd.png"));
+  std::ifstream in(dir / "cmd.png", std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  glm::vec3 corner = px.At({5, 5});
+  EXPECT_GT(corner.x, 0.95f) << "the overlay is drawn over the scene at the bottom left";
+  EXPECT_LT(corner.y, 0.05f);
+  rig->render->RemovePass(id);
+  px = Frame();
+  EXPECT_LT(px.At({5, 5}).x, 0.95f);
+
+  std::string err;
+  EXPECT_TRUE(rig->render->SaveLastFrame((dir / "last.png").string(), err)) << err;
+  EXPECT_GT(fs::file_size(dir / "last.png"), 10000u);
+  r = rig->e.console().Execute("screenshot /nonexistent-dir/x.png");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("/nonexistent-dir/x.png"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST_F(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
+  rig->e.Frame();  // the display's own events (the pointer entering the window) go first
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_w;
+  SDL_PushEvent(&key);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 100;
+  move.motion.y = 20;  // 20 pixels below the top edge
+  move.motion.xrel = 4;
+  move.motion.yrel = -3;  // upwards on the screen
+  SDL_PushEvent(&move);
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 77;
+  finger.tfinger.x = 0.25f;
+  finger.tfinger.y = 0.25f;
+  SDL_PushEvent(&finger);
+  rig->e.Frame();
+  EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::W));
+  EXPECT_EQ(engine::Input::mousePosition(), glm::vec3(100, 700, 0));
+  EXPECT_FLOAT_EQ(engine::Input::GetAxis("Mouse Y"), 0.3f) << "moving up is positive";
+  ASSERT_EQ(engine::Input::touchCount(), 1);
+  EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 0);
+  EXPECT_EQ(engine::Input::GetTouch(0).position, glm::vec2(320, 540));
+}
+
+}  // namespace
