@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/DumpWriter.h"
+#include "app/NavDebugView.h"
 #include "app/WindowedHost.h"
 #include "content/Content.h"
 #include "content/render_test/RenderTestScene.h"
@@ -14,6 +15,7 @@
 #include "engine/core/ScriptPlayer.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/input/InputModule.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
 #include "game/platform/AndroidHost.h"
@@ -37,7 +39,9 @@ void App::SetUpEngine(engine::Engine& e) {
   if (!e.GetModule<engine::PhysicsWorld>()) e.AddModule<engine::PhysicsWorld>();
   if (!e.GetModule<engine::AudioModule>())
     e.AddModule<engine::AudioModule>(e, engine::AudioModule::CreateBackend(e.config().headless));
+  if (!e.GetModule<engine::NavModule>()) e.AddModule<engine::NavModule>();
   if (!e.GetModule<engine::RenderModule>()) e.AddModule<engine::RenderModule>(e);
+  InstallNavDebugView(e);
   content::RegisterAll(e);
   content::RegisterRenderTestScene(e);
 }
