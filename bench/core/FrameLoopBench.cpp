@@ -22,29 +22,42 @@ class Ticker : public engine::Component {
 
 class Sleeper : public engine::Component {};
 
-// The baseline: a plain vector of the very same components, each called through its virtual
-// frame step; the difference to the scene's dispatch is the dispatch itself.
-void BM_PlainVirtualLoop(benchmark::State& state) {
-  engine::Engine e;
+// One scene of 10,000 tickers serves both sides, so the plain loop and the scene's dispatch walk
+// exactly the same objects in the same memory; the difference is the dispatch itself.
+struct TickerScene {
+  engine::Engine engine;
   std::vector<engine::Component*> items;
-  for (int i = 0; i < kCount; ++i) items.push_back(e.scene().CreateObject("o")->AddComponent<Ticker>());
+  TickerScene() {
+    for (int i = 0; i < kCount; ++i) items.push_back(engine.scene().CreateObject("o")->AddComponent<Ticker>());
+    engine.Frame();  // run the start steps once
+  }
+  static TickerScene& Get() {
+    static TickerScene s;
+    return s;
+  }
+};
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  auto& items = TickerScene::Get().items;
   benchmark::DoNotOptimize(items.data());
   for (auto _ : state)
     for (engine::Component* c : items) c->Update();
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-template <class C>
-void BM_SceneDispatch(benchmark::State& state) {
-  engine::Engine e;
-  for (int i = 0; i < kCount; ++i) e.scene().CreateObject("o")->AddComponent<C>();
-  e.Frame();  // run the start steps once
-  for (auto _ : state) e.scene().RunUpdates();
+void BM_SceneDispatchActive(benchmark::State& state) {
+  engine::Scene& scene = TickerScene::Get().engine.scene();
+  for (auto _ : state) scene.RunUpdates();
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-void BM_SceneDispatchActive(benchmark::State& s) { BM_SceneDispatch<Ticker>(s); }
-void BM_SceneDispatchIdle(benchmark::State& s) { BM_SceneDispatch<Sleeper>(s); }
+void BM_SceneDispatchIdle(benchmark::State& state) {
+  engine::Engine e;
+  for (int i = 0; i < kCount; ++i) e.scene().CreateObject("o")->AddComponent<Sleeper>();
+  e.Frame();
+  for (auto _ : state) e.scene().RunUpdates();
+  state.SetItemsProcessed(state.iterations() * kCount);
+}
 
 // A whole frame of 10,000 idle components, frame-cost clocks included.
 void BM_WholeFrameIdle(benchmark::State& state) {

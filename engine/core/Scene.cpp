@@ -147,9 +147,12 @@ void Scene::RunList(F&& call) {
   constexpr int list = List;
   HookList& l = lists_[list];
   l.iterating = true;
-  size_t n = l.items.size();
+  // Additions during the loop wait in `pending` and removals only null their slot, so the array
+  // stays put while we walk it.
+  const size_t n = l.items.size();
+  Component* const* items = l.items.data();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = l.items[i];
+    Component* c = items[i];
     if (!c) continue;
     // Frame and after-frame steps wait for the before-first-frame phase; a physics step may come
     // first, so it runs the start step itself.
