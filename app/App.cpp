@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/input/InputModule.h"
 #include "engine/nav/NavModule.h"
@@ -36,6 +37,8 @@ void App::SetUpEngine(engine::Engine& e) {
   // Input right after the script player, whose events it applies in the same input phase. Headless,
   // input and rendering keep their state and touch no SDL video or GL.
   if (!e.GetModule<engine::InputModule>()) e.AddModule<engine::InputModule>(e);
+  // Animators updating in the physics step run before the simulation of that step.
+  if (!e.GetModule<engine::AnimModule>()) e.AddModule<engine::AnimModule>();
   if (!e.GetModule<engine::PhysicsWorld>()) e.AddModule<engine::PhysicsWorld>();
   if (!e.GetModule<engine::AudioModule>())
     e.AddModule<engine::AudioModule>(e, engine::AudioModule::CreateBackend(e.config().headless));

@@ -1,0 +1,116 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "game/core/AnimatorStates.h"
+#include "game/core/State.h"
+
+namespace engine {
+class AimIK;
+class Animator;
+class AudioSource;
+class Collider;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class AIController;
+class ActTask;
+class CarController;
+class GameFacade;
+class PlayerController;
+class RoleAI;
+class ScrollCircle;
+class Weapon;
+
+// The role: what makes a scene object a character of the game, for the player and every computer
+// character alike. For now it carries the data the rest of the game reads, with its defaults; the
+// behaviour (set-up, damage, weapons, actions) comes with the role itself. Transform fields are held
+// as references to their objects.
+class PlayerInfo : public engine::Component {
+ public:
+  PlayerInfo();
+  ~PlayerInfo() override;
+
+  // ---- life, damage and weapons ----
+  float maxHp = 100.0f;
+  float hp = 100.0f;
+  float hpRegain = 2.0f;  // per second, player only
+  float power = 100.0f;   // stamina spent by sprinting
+  // Group, starting weapon and melee weapon come with the character's template.
+  AnimatorStates::RoleType roleType = AnimatorStates::RoleType::主角;
+  AnimatorStates::WeaponType farweaponType = AnimatorStates::WeaponType::格洛克手枪;
+  AnimatorStates::WeaponType nearWeaponType = AnimatorStates::WeaponType::格洛克手枪;
+  bool DeaDying = false;  // dying, dead or despawned
+  std::vector<engine::Ref<Weapon>> weapons;
+  std::vector<engine::Ref<Weapon>> useWeapons;
+  engine::Ref<Weapon> NowWeapon;
+  engine::Ref<Weapon> legWeapon;  // the kick
+  std::function<void(PlayerInfo*)> policeRole;  // called once when the role dies
+  bool mainRole = false;
+  bool AIOff = false;
+  engine::Ref<RoleAI> roleAi;
+  engine::Ref<engine::Rigidbody> HitRig;
+  engine::Ref<engine::SceneObject> rootTransform;  // the object pooled and moved as a whole
+  engine::Ref<AIController> AIWeapon;
+  engine::Ref<engine::SceneObject> effectPos;
+  engine::Ref<engine::AudioSource> audioSource;  // voice and effects
+  engine::Ref<engine::AudioSource> audioLeg;     // footsteps
+  engine::Ref<engine::SceneObject> PlayerCameraRoot;  // camera anchor, and where others aim on this role
+  engine::Ref<PlayerController> PlayerC;
+  engine::Ref<engine::Animator> Anim;
+  engine::Ref<engine::Rigidbody> Rgbody;
+  engine::Ref<engine::Collider> RoleCollider;
+  engine::Ref<GameFacade> facade;
+  int weaponIndex = 0;
+  bool downStar = false;
+  float downTime = 0.0f;
+  float starTime = 0.0f;
+  State state;
+  engine::Ref<CarController> Cc;
+  float greenTime = 0.0f;
+  bool hitfar = false;
+  bool up = false;
+  float upTime = 0.0f;
+  float attack_force = 0.0f;
+  glm::vec3 attack_pos{0.0f};
+
+  // ---- actions ----
+  engine::Ref<ScrollCircle> nowSroll;
+  engine::Ref<engine::SceneObject> cam;
+  float h = 0.0f;
+  float v = 0.0f;
+  bool mouseDown = false;
+  float moveTuch = 3.0f;  // touch look sensitivity
+  float sub = 0.1f;       // seconds between updates of a touch's reference position
+  float tuchTime = 0.0f;
+  glm::vec2 offset{0.0f};
+  glm::vec2 old{0.0f};
+  glm::vec2 newPos{0.0f};
+  bool attacking = false;
+  bool Fly = false;
+  engine::Ref<engine::Collider> FlyCollider;
+  engine::Ref<engine::SceneObject> Effect;
+  float FlySpeed = 10.0f;
+  float upForce = 0.0f;
+  float downForce = 0.0f;
+  float forwardForce = 0.0f;
+  float lookSpeed = 8.0f;
+  glm::vec3 targetDirection{0.0f};
+  std::function<void()> actCommand;
+  std::function<void()> backCommand;
+  bool ikOff = false;
+  engine::Ref<engine::SceneObject> QuestArrow;
+  engine::Ref<ActTask> actTask;
+  float pathDis = 0.0f;
+  engine::Ref<engine::AimIK> aimSolver;  // the player's upper-body aim
+  // The active ragdoll ("puppet") joins when the ragdoll controller exists.
+};
+
+}  // namespace game

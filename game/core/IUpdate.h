@@ -1,0 +1,13 @@
+#pragma once
+
+namespace game {
+
+// Per-frame work dispatched by the game facade's registry instead of one engine callback per
+// component; register with GameFacade::AddUpdate, leave with RemoveUpdate.
+class IUpdate {
+ public:
+  virtual ~IUpdate() = default;
+  virtual void OnUpdate() = 0;
+};
+
+}  // namespace game
