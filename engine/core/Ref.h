@@ -33,4 +33,25 @@ class Ref {
   std::shared_ptr<ObjectCell> cell_;
 };
 
+class Transform;
+
+// A transform lives inside its scene object, so a reference to it follows the object's liveness.
+template <>
+class Ref<Transform> {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(Transform* t);  // NOLINT: implicit like the general form
+  Transform* get() const;
+  Transform* operator->() const { return get(); }
+  Transform& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const Transform* p) const { return get() == p; }
+  void reset() { cell_.reset(); }
+
+ private:
+  std::shared_ptr<ObjectCell> cell_;  // the owning scene object's
+};
+
 }  // namespace engine

@@ -6,9 +6,19 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
+
+Ref<Transform>::Ref(Transform* t) {
+  if (t) cell_ = t->gameObject()->Cell();
+}
+
+Transform* Ref<Transform>::get() const {
+  if (!cell_ || !cell_->ptr) return nullptr;
+  return static_cast<SceneObject*>(cell_->ptr)->transform();
+}
 
 Transform* Transform::root() {
   Transform* t = this;

@@ -255,3 +255,19 @@ TEST(SceneHooks, HookBitsNameOnlyWhatAClassOverrides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneRefs, TransformRefFollowsItsObject) {
+  engine::Engine e;
+  engine::SceneObject* o = e.scene().CreateObject("o");
+  engine::Ref<engine::Transform> t(o->transform());
+  EXPECT_EQ(t.get(), o->transform());
+  t->SetPosition({1, 2, 3});
+  EXPECT_EQ(o->transform()->position(), glm::vec3(1, 2, 3));
+  e.scene().Destroy(o);
+  EXPECT_FALSE(t);
+  EXPECT_EQ(engine::Ref<engine::Transform>(nullptr).get(), nullptr);
+}
+
+}  // namespace
