@@ -19,6 +19,9 @@
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/TweenModule.h"
+#include "engine/ui/UiModule.h"
+#include "engine/ui/UiScriptEvents.h"
 #include "game/platform/AndroidHost.h"
 #include "game/platform/DevHost.h"
 #include "game/platform/SDKManager.h"
@@ -37,6 +40,9 @@ void App::SetUpEngine(engine::Engine& e) {
   // Input right after the script player, whose events it applies in the same input phase. Headless,
   // input and rendering keep their state and touch no SDL video or GL.
   if (!e.GetModule<engine::InputModule>()) e.AddModule<engine::InputModule>(e);
+  if (!e.GetModule<engine::UiModule>()) e.AddModule<engine::UiModule>(e);
+  if (!e.GetModule<engine::TweenModule>()) e.AddModule<engine::TweenModule>(e);
+  engine::InstallUiScriptEvents(e);
   // Animators updating in the physics step run before the simulation of that step.
   if (!e.GetModule<engine::AnimModule>()) e.AddModule<engine::AnimModule>();
   if (!e.GetModule<engine::PhysicsWorld>()) e.AddModule<engine::PhysicsWorld>();

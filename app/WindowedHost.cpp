@@ -9,12 +9,15 @@
 #include "engine/render/Overlay2D.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UiModule.h"
 
 namespace app {
 
 WindowedHost::WindowedHost(const AppOptions& options) : options_(options) {}
 
 WindowedHost::~WindowedHost() {
+  if (engine_)
+    if (auto* ui = engine_->GetModule<engine::UiModule>()) ui->ReleaseGl();
   if (engine_)
     if (auto* r = engine_->GetModule<engine::RenderModule>()) {
       r->RemovePass(overlayId_);

@@ -3,12 +3,15 @@
 #include "content/humanoid/HumanoidShowcase.h"
 #include "content/sound/SoundBank.h"
 #include "content/spine/SpineScene.h"
+#include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/UiModule.h"
 
 namespace content {
 
 void RegisterAll(engine::Engine& e) {
   SoundBank::Register(e);
+  if (auto* ui = e.GetModule<engine::UiModule>()) RegisterUiAtlas(*ui);
   RegisterSpine(e);
   HumanoidShowcase::Register(e);
 }

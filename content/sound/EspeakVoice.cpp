@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t kMaxBytes = size_t{16} << 20;
 
-bool Printable(const std::string& s) {
+[[maybe_unused]] bool Printable(const std::string& s) {
   for (unsigned char c : s)
     if (c < 0x20 || c == 0x7F) return false;
   return true;
