@@ -114,7 +114,7 @@ void AudioManager::PlaySelfSound(engine::AudioSource* source, const engine::Audi
 }
 
 void AudioManager::PlayUiSound(const std::string& soundName) {
-  if (soundName.empty() || !soundOff) return;
+  if (soundName.empty() || soundName == "0" || !soundOff) return;
   engine::AudioSource* ui = uiSource.get();
   if (!ui) return;
   PlaySound(ui, LoadSound(soundName), normalSoundVolume, false);

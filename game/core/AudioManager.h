@@ -52,9 +52,9 @@ class AudioManager {
   static inline const std::vector<std::string> Sound_Carbugle = {"car/car19", "car/car20", "car/car21"};
   // Shots; the weapon catalogue's weaponSound texts are entries of this table.
   static inline const std::vector<std::string> Weapon_Sound = {
-      "attack/m4_shoot",    "attack/ShotgunBoosted5", "attack/shotgun",     "attack/airplane+hellfire",
+      "attack/m4_shoot",     "attack/ShotgunBoosted5", "attack/shotgun",      "attack/airplane+hellfire",
       "attack/Impact laser sound", "attack/laser-active", "attack/laserShot1", "attack/plasma",
-      "attack/Rocket Shot", "attack/ShootRopeCut",    "attack/RTCTankShot"};
+      "attack/Rocket Shot",  "attack/ShootRopeCut",    "attack/RTCTankShot"};
   // Empty-magazine cues (the catalogue's RangedWeaponSound).
   static inline const std::vector<std::string> RangedWeapon_Sound = {"attack/choosegun_d1", "attack/Colt45-rld",
                                                                      "attack/choosegun"};

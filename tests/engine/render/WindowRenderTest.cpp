@@ -174,7 +174,14 @@ TEST_F(WindowRender, ScreenshotsAndOverlays) {
 }
 
 TEST_F(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
-  rig->e.Frame();  // the display's own events (the pointer entering the window) go first
+  // The display's own events (the window mapping, the pointer entering) go first; on a busy machine
+  // they trickle in over several frames, so drain them before sending ours.
+  for (int i = 0, quiet = 0; i < 50 && quiet < 3; ++i) {
+    rig->e.Frame();
+    SDL_PumpEvents();
+    quiet = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 ? quiet + 1 : 0;
+    SDL_Delay(10);
+  }
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_w;
