@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/UiModule.h"
 #include "game/core/FacadeSeams.h"
 #include "game/core/GameFacade.h"
 #include "game/core/SpineDevTools.h"
@@ -24,7 +25,14 @@ bool HostHidesCombat() { return game::SDKManager::Instance && game::SDKManager::
 
 }  // namespace
 
+bool PointerOverUI(const glm::vec2& screen) {
+  engine::Engine* e = engine::Engine::Current();
+  auto* ui = e ? e->GetModule<engine::UiModule>() : nullptr;
+  return ui && ui->IsPointerOverUI(screen);
+}
+
 void WireSpineSeams() {
+  if (!game::FacadeSeams::pointerOverUI) game::FacadeSeams::pointerOverUI = PointerOverUI;
   if (!game::FacadeSeams::colliderBoundsSize) game::FacadeSeams::colliderBoundsSize = ColliderBoundsSize;
   if (!game::FacadeSeams::showGameAttack) game::FacadeSeams::showGameAttack = HostHidesCombat;
 }

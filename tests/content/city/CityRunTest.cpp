@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/RunProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CityRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("citybreak_city_run_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  testutil::ProcessResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), CITYBREAK_BIN);
+    return testutil::RunProcess(args, dir_.string());
+  }
+  // A headless run of the city with its own data folder; the dump's "world" section.
+  nlohmann::json World(const std::string& seed, const std::string& data, const std::string& name) {
+    std::string out = (dir_ / (name + ".json")).string();
+    auto r = Run({"--headless", "--scene", "Game", "--frames", "30", "--seed", seed, "--data-dir",
+                  (dir_ / data).string(), "--dump", out});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    std::ifstream in(out);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_TRUE(j.is_object()) << "no dump from " << name;
+    return j.is_object() ? j["world"] : nlohmann::json();
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(CityRun, HeadlessRunDumpsTheWorldAndTheSeedDecidesIt) {
+  nlohmann::json a = World("1", "data", "a");
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a["seed"], 1);
+  EXPECT_EQ(a["hash"].get<std::string>().size(), 16u);
+  EXPECT_GE(a["extent"]["size"][0].get<double>(), 600.0);
+  EXPECT_GE(a["extent"]["size"][2].get<double>(), 600.0);
+  EXPECT_TRUE(a["landmarks"].contains("hospital"));
+  EXPECT_EQ(a["navmesh"]["ready"], true);
+  EXPECT_EQ(a["navmesh"]["fromCache"], false);
+
+  // The same seed again, on the same data folder: the same city, the navmesh from the cache.
+  nlohmann::json b = World("1", "data", "b");
+  ASSERT_TRUE(b.is_object());
+  EXPECT_EQ(b["hash"], a["hash"]);
+  EXPECT_EQ(b["navmesh"]["fromCache"], true);
+  EXPECT_EQ(b["navmesh"]["polygons"], a["navmesh"]["polygons"]);
+
+  nlohmann::json c = World("5", "data", "c");
+  ASSERT_TRUE(c.is_object());
+  EXPECT_EQ(c["seed"], 5);
+  EXPECT_NE(c["hash"], a["hash"]);
+}
+
+TEST_F(CityRun, ScriptedTeleportToAnUnknownPlaceStopsTheRunWithItsReason) {
+  {
+    std::ofstream in(dir_ / "ok.jsonl");
+    in << R"({"t":0.1,"cmd":"teleport hospital"})"
+       << "\n"
+       << R"({"t":0.2,"cmd":"teleport 10 2 -30 90"})"
+       << "\n";
+  }
+  auto ok = Run({"--headless", "--scene", "Game", "--seconds", "0.5", "--data-dir", (dir_ / "data").string(), "--input",
+                 (dir_ / "ok.jsonl").string()});
+  EXPECT_EQ(ok.exitCode, 0) << ok.stderrText;
+
+  {
+    std::ofstream in(dir_ / "bad.jsonl");
+    in << R"({"t":0.1,"cmd":"teleport atlantis"})"
+       << "\n";
+  }
+  auto bad = Run({"--headless", "--scene", "Game", "--seconds", "0.5", "--data-dir", (dir_ / "data").string(),
+                  "--input", (dir_ / "bad.jsonl").string()});
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_NE(bad.stderrText.find("no landmark 'atlantis'"), std::string::npos) << bad.stderrText;
+}
