@@ -27,6 +27,8 @@ enum class WaitKind { None, Seconds, RealSeconds, NextFrame, PhysicsStep, Until,
 
 // A C++20 coroutine owned by a component. Write them as member functions or free functions taking
 // their arguments by value; a capturing lambda coroutine would outlive its captures.
+// Inside a co_await expression use named values or plain numbers only: GCC 12 destroys temporaries
+// with destructors there twice (a std::string or a capturing lambda built in the expression).
 class Routine {
  public:
   struct promise_type;
@@ -153,7 +155,11 @@ struct PhysicsStep {
 // Resumes in the first frame (after this one) at which the predicate holds.
 struct Until {
   std::function<bool()> pred;
-  explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
+  // Takes a named predicate only: GCC 12 destroys a temporary lambda inside a co_await expression
+  // twice, so `co_await Until([p] {...})` would release what the lambda captured one time too many.
+  // Write `auto ready = [p] {...}; co_await Until(ready);` (a temporary does not compile).
+  template <class F>
+  explicit Until(F& p) : pred(p) {}
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) {
     detail::Suspend(h, WaitKind::Until);

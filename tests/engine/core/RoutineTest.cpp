@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "HookRecorder.h"
 #include "engine/core/Engine.h"
 
@@ -39,8 +41,14 @@ Routine Parent(Trace* t) {
 }
 
 Routine WaitUntil(Trace* t, const bool* flag) {
-  co_await engine::Until([flag] { return *flag; });
+  auto raised = [flag] { return *flag; };
+  co_await engine::Until(raised);
   t->frames.push_back(engine::Time::frameCount());
+}
+
+Routine WaitHolding(std::shared_ptr<int> held, const bool* flag) {
+  auto raised = [held, flag] { return *flag; };
+  co_await engine::Until(raised);
 }
 
 Routine PhysicsWaiter(Trace* t) {
@@ -115,6 +123,21 @@ TEST(Routines, UntilAndPhysicsStep) {
   flag = true;
   e.RunFrames(1);
   EXPECT_EQ(until.frames, (std::vector<uint64_t>{3}));
+}
+
+TEST(Routines, PredicateCapturesAreReleasedOnceWhenTheRoutineStops) {
+  auto held = std::make_shared<int>(7);
+  bool flag = false;
+  {
+    Engine e;
+    Host* h = MakeHost(e);
+    h->StartRoutine(WaitHolding(held, &flag));
+    e.RunFrames(2);
+    EXPECT_GT(held.use_count(), 1);
+    e.scene().Destroy(h->gameObject());
+    e.RunFrames(1);
+  }
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST(Routines, StoppedWithTheirComponent) {
