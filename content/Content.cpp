@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/boot/BootScenes.h"
 #include "content/city/CityScene.h"
 #include "content/humanoid/HumanoidShowcase.h"
 #include "content/sound/SoundBank.h"
@@ -14,6 +15,7 @@ void RegisterAll(engine::Engine& e) {
   SoundBank::Register(e);
   if (auto* ui = e.GetModule<engine::UiModule>()) RegisterUiAtlas(*ui);
   RegisterSpine(e);
+  BootScenes::Register(e);
   HumanoidShowcase::Register(e);
   city::CityScene::Register(e);
 }

@@ -6,6 +6,7 @@
 #include "game/core/FacadeSeams.h"
 #include "game/core/GameFacade.h"
 #include "game/core/SpineDevTools.h"
+#include "game/platform/ADHelper.h"
 #include "game/platform/SDKManager.h"
 
 namespace content {
@@ -21,7 +22,7 @@ bool ColliderBoundsSize(engine::SceneObject& obj, glm::vec3& size) {
 }
 
 // The phone's answer to "hide combat?", through the bridge when there is one (desktop: false).
-bool HostHidesCombat() { return game::SDKManager::Instance && game::SDKManager::Instance->IsShowGameAttack(); }
+bool HostHidesCombat() { return game::ADHelper::IsShowGameAttack(); }
 
 }  // namespace
 
