@@ -1,8 +1,10 @@
 #include "content/Content.h"
 
 #include "content/boot/BootScenes.h"
+#include "content/character/CharacterContent.h"
 #include "content/city/CityScene.h"
 #include "content/humanoid/HumanoidShowcase.h"
+#include "content/ragdoll_test/RagdollTestScene.h"
 #include "content/sound/SoundBank.h"
 #include "content/spine/SpineScene.h"
 #include "content/ui_atlas/UiAtlas.h"
@@ -18,6 +20,8 @@ void RegisterAll(engine::Engine& e) {
   BootScenes::Register(e);
   HumanoidShowcase::Register(e);
   city::CityScene::Register(e);
+  RagdollTestScene::Register(e);
+  CharacterContent::Register(e);
 }
 
 }  // namespace content

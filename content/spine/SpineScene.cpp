@@ -1,5 +1,6 @@
 #include "content/spine/SpineScene.h"
 
+#include "content/touch/TouchControls.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/UiModule.h"
@@ -53,6 +54,7 @@ void BuildSpineTest(engine::Scene& s) {
   facade->ground = ground;
   facade->ResetPos = respawn;
   facade->canvas = canvas;
+  TouchControls::Build(canvas, facade);
 }
 
 void RegisterSpine(engine::Engine& e) {

@@ -24,6 +24,8 @@ class Animator;
 
 namespace game {
 
+class ScrollCircle;
+
 // The one hub of the game scene, on the object named "GameFacade". Its creation step sets up the
 // shared services (saved progress, weapon catalogue, pool...) before any other component's first
 // frame; its frame step records camera touches and runs every registered IUpdate in order. It also
@@ -56,6 +58,9 @@ class GameFacade : public engine::Component {
   engine::Ref<engine::SceneObject> ground;    // map origin; its collider's bounds give the map extent
   engine::Ref<engine::SceneObject> ResetPos;  // the player's respawn pose
   bool IsWinOrAndroid = false;  // desktop mouse play (true) or touch play (false)
+  // The virtual joysticks, set in the scene: walking, driving a car, the role's own flight and
+  // flying an aircraft. Exactly one is the role's current stick.
+  engine::Ref<ScrollCircle> mainSc, carSc, farSc, flySc;
   std::string test_Text;        // debug text read by SetSpeed
   engine::Ref<engine::SceneObject> touchText;  // present: touch camera look is on
   engine::Ref<engine::SceneObject> disText;

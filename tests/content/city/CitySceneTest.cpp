@@ -256,6 +256,10 @@ TEST_F(CitySceneTest, WorldDumpNamesSeedHashExtentLandmarksAndPlacement) {
 TEST_F(CitySceneTest, TeleportMovesTheCameraUntilThereIsAPlayer) {
   engine::Camera* cam = engine::Camera::main();
   ASSERT_NE(cam, nullptr);
+  // The city's own player arrives with the scene; take it away to see the camera path first.
+  game::GameFacade* facade = game::GameFacade::Instance();
+  ASSERT_NE(facade, nullptr);
+  facade->MainPlayer = nullptr;
   engine::Console& console = E().console();
 
   auto r = console.Execute("teleport docks");

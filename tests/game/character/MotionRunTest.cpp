@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/RunProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whole headless runs of the program, driven by scripted keys; the dump's "player" section.
+class MotionRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("citybreak_motion_run_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Every frame's "player" section of a 5 s run.
+  std::vector<nlohmann::json> Run(const std::string& scene, const std::string& script, const std::string& name) {
+    std::string in = (dir_ / (name + ".jsonl")).string(), out = (dir_ / (name + ".json")).string();
+    std::ofstream(in) << script;
+    auto r = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", scene, "--input", in, "--seconds", "5",
+                                   "--dump-every", "1", "--dump", out, "--data-dir", (dir_ / "data").string()},
+                                  dir_.string());
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    std::vector<nlohmann::json> frames;
+    std::ifstream f(out);
+    for (std::string line; std::getline(f, line);) {
+      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_object() && j["player"].is_object()) frames.push_back(j["player"]);
+    }
+    return frames;
+  }
+  static float Y(const nlohmann::json& p) { return p["position"][1].get<float>(); }
+  static float Horizontal(const nlohmann::json& a, const nlohmann::json& b) {
+    float dx = b["position"][0].get<float>() - a["position"][0].get<float>();
+    float dz = b["position"][2].get<float>() - a["position"][2].get<float>();
+    return std::sqrt(dx * dx + dz * dz);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(MotionRun, HoldingWForThreeSecondsRunsAtLeastEightMetresOnTheGround) {
+  auto frames = Run("MotionTest", "{\"t\": 0.5, \"key\": \"w\", \"down\": true}\n{\"t\": 3.5, \"key\": \"w\", \"down\": false}\n",
+                    "walk");
+  ASSERT_GE(frames.size(), 140u);
+  const nlohmann::json& last = frames.back();
+  EXPECT_GE(Horizontal(frames.front(), last), 8.0f);
+  EXPECT_LE(Horizontal(frames.front(), last), 13.0f);  // a run, not a sprint
+  for (const auto& p : frames) EXPECT_TRUE(p["onGround"].get<bool>());
+  EXPECT_EQ(last["state"], "Grounded");
+  EXPECT_NEAR(Y(last), 0.0f, 0.05f);
+  EXPECT_NEAR(last["velocity"][2].get<float>(), 0.0f, 0.01f);  // stopped once the key is up
+}
+
+TEST_F(MotionRun, SpaceOnceLeavesTheGroundPeaksAboutSevenMetresAndLands) {
+  auto frames = Run("MotionTest", "{\"t\": 1.0, \"key\": \"space\", \"down\": true}\n{\"t\": 1.2, \"key\": \"space\", \"down\": false}\n",
+                    "jump");
+  ASSERT_GE(frames.size(), 140u);
+  float peak = -1.0f;
+  bool left = false, airborneState = false;
+  for (const auto& p : frames) {
+    peak = std::max(peak, Y(p));
+    left = left || !p["onGround"].get<bool>();
+    airborneState = airborneState || p["state"] == "Airborne";
+  }
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(airborneState);
+  // 12 m/s against 9.81 m/s2: 7.34 m.
+  EXPECT_NEAR(peak, 7.34f, 0.734f);
+  EXPECT_TRUE(frames.back()["onGround"].get<bool>());
+  EXPECT_NEAR(Y(frames.back()), 0.0f, 0.05f);
+}
+
+TEST_F(MotionRun, PlayerStandsAtTheCitysStartWithTheCameraOnIt) {
+  auto frames = Run("Game", "", "city");
+  ASSERT_FALSE(frames.empty());
+  const nlohmann::json& last = frames.back();
+  // The city's player start.
+  EXPECT_NEAR(last["position"][0].get<float>(), -36.0f, 0.05f);
+  EXPECT_NEAR(last["position"][2].get<float>(), 20.0f, 0.05f);
+  EXPECT_TRUE(last["onGround"].get<bool>());
+  EXPECT_EQ(last["state"], "Grounded");
+}
+
+}  // namespace
