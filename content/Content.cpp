@@ -9,11 +9,18 @@
 #include "content/spine/SpineScene.h"
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/ui/UiModule.h"
 
 namespace content {
 
 void RegisterAll(engine::Engine& e) {
+  // The project's layer table: the game's numbered layers, and the one it looks up by name.
+  engine::Layers::SetName(3, "puppet");
+  engine::Layers::SetName(6, "player");
+  engine::Layers::SetName(7, "car");
+  engine::Layers::SetName(8, "npc");
+  engine::Layers::SetName(16, "touchItem");
   SoundBank::Register(e);
   if (auto* ui = e.GetModule<engine::UiModule>()) RegisterUiAtlas(*ui);
   RegisterSpine(e);

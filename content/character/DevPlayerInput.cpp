@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "game/character/PlayerInfo.h"
 #include "game/core/GameFacade.h"
+#include "game/ui/ScrollCircle.h"
 
 namespace content {
 
@@ -23,8 +24,14 @@ void DevPlayerInput::Update() {
   using engine::Input;
   using engine::KeyCode;
 
-  const float h = Input::GetAxisRaw("Horizontal");
-  const float v = Input::GetAxisRaw("Vertical");
+  float h = Input::GetAxisRaw("Horizontal");
+  float v = Input::GetAxisRaw("Vertical");
+  // In touch play the walking joystick steers (its length is 1 at full deflection).
+  if (Input::touchMode())
+    if (game::GameFacade* f = game::GameFacade::Instance(); f && f->mainSc) {
+      h = f->mainSc->inputValue.x;
+      v = f->mainSc->inputValue.y;
+    }
   st.inputValue = {h, v};
 
   // The view the player sees: the rig when there is one, else the scene's camera.
@@ -43,7 +50,8 @@ void DevPlayerInput::Update() {
   st.jump = Input::GetKey(KeyCode::Space);
   st.lookPos = transform()->position() + glm::vec3(0.0f, 1.5f, 0.0f) + fwd * 10.0f;
 
-  p->mouseDown = Input::GetMouseButton(0);
+  // In touch play the mouse is a finger on the joystick, not a camera drag.
+  p->mouseDown = !Input::touchMode() && Input::GetMouseButton(0);
   // Dragging up looks up, which is a negative pitch.
   st.mouseLook = p->mouseDown ? glm::vec2(Input::GetAxis("Mouse X"), -Input::GetAxis("Mouse Y")) : glm::vec2(0.0f);
 }

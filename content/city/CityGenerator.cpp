@@ -1095,7 +1095,7 @@ void CityGenerator::Placement() {
   }
 
   out_.respawn = {{-108.0f, kSide, -24.0f}, 0.0f};
-  out_.playerStart = {{-36.0f, kSide, 20.0f}, 0.0f};
+  out_.playerStart = {{-36.0f, kSide, 8.0f}, 0.0f};  // a clear run north across the plaza
 }
 
 void CityGenerator::Landmarks() {

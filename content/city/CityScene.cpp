@@ -8,6 +8,7 @@
 #include "content/city/CityInfo.h"
 #include "content/city/CityMeshBuilder.h"
 #include "content/city/CityNav.h"
+#include "content/touch/TouchControls.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -303,6 +304,7 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
   facade->ground = ground;
   facade->ResetPos = respawn;
   facade->canvas = canvas;
+  TouchControls::Build(canvas, facade);  // the joysticks (shown only in touch play)
   info->stats.objectSeconds = SecondsSince(t0);
 }
 

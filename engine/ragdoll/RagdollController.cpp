@@ -102,20 +102,25 @@ Transform* RagdollController::muscleTransform(int i) const {
   return o ? o->transform() : nullptr;
 }
 
+namespace {
+// A weight that is not a number pulls with nothing rather than throwing the bodies to infinity.
+float Weight(float w) { return std::isfinite(w) ? Mathf::Clamp01(w) : 0.0f; }
+}  // namespace
+
 float RagdollController::effectivePinWeight() const {
-  float w = std::pow(Mathf::Clamp01(pinWeight), std::max(0.0f, pinPow));
+  float w = std::pow(Weight(pinWeight), std::isfinite(pinPow) ? std::max(0.0f, pinPow) : 1.0f);
   if (state_ == RagdollState::Dead) {
     float relax = killDuration > 0.0f ? Mathf::Clamp01(deadTime_ / killDuration) : 1.0f;
-    w *= Mathf::Lerp(1.0f, Mathf::Clamp01(deadPinWeight), relax);
+    w *= Mathf::Lerp(1.0f, Weight(deadPinWeight), relax);
   }
   return w;
 }
 
 float RagdollController::effectiveMuscleWeight() const {
-  float w = Mathf::Clamp01(muscleWeight);
+  float w = Weight(muscleWeight);
   if (state_ == RagdollState::Dead) {
     float relax = killDuration > 0.0f ? Mathf::Clamp01(deadTime_ / killDuration) : 1.0f;
-    w *= Mathf::Lerp(1.0f, Mathf::Clamp01(deadMuscleWeight), relax);
+    w *= Mathf::Lerp(1.0f, Weight(deadMuscleWeight), relax);
   }
   return w;
 }

@@ -169,6 +169,24 @@ TEST_F(RagdollScene, DeadRelaxesToLimpWhileAliveStandsItsGround) {
   EXPECT_FALSE(dead.puppet->muscleBody(0)->IsSleeping());
 }
 
+// Weights out of range are held to 0..1; one that is not a number pulls with nothing.
+TEST_F(RagdollScene, WeightsOutOfRangeAreHeldToTheirRange) {
+  Character c = Make("Idle");
+  struct Case {
+    float pin, muscle, effectivePin, effectiveMuscle;
+  };
+  const float nan = std::nanf("");
+  for (const Case& k : {Case{2.0f, -1.0f, 1.0f, 0.0f}, Case{nan, nan, 0.0f, 0.0f}, Case{0.5f, 0.5f, 0.0625f, 0.5f}}) {
+    c.puppet->pinWeight = k.pin;
+    c.puppet->muscleWeight = k.muscle;
+    EXPECT_FLOAT_EQ(c.puppet->effectivePinWeight(), k.effectivePin);
+    EXPECT_FLOAT_EQ(c.puppet->effectiveMuscleWeight(), k.effectiveMuscle);
+  }
+  c.puppet->SetMode(RagdollMode::Active);
+  Run(1.0f);
+  for (int i = 0; i < kMuscles; ++i) EXPECT_TRUE(std::isfinite(c.puppet->muscleBody(i)->position().y)) << i;
+}
+
 TEST_F(RagdollScene, BackToDisabledSnapsToTheAnimationWithNothingAwake) {
   Character c = Make("Idle");
   Run(0.3f);

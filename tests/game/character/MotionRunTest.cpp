@@ -26,12 +26,14 @@ class MotionRun : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Every frame's "player" section of a 5 s run.
-  std::vector<nlohmann::json> Run(const std::string& scene, const std::string& script, const std::string& name) {
+  std::vector<nlohmann::json> Run(const std::string& scene, const std::string& script, const std::string& name,
+                                  bool touch = false) {
     std::string in = (dir_ / (name + ".jsonl")).string(), out = (dir_ / (name + ".json")).string();
     std::ofstream(in) << script;
-    auto r = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", scene, "--input", in, "--seconds", "5",
-                                   "--dump-every", "1", "--dump", out, "--data-dir", (dir_ / "data").string()},
-                                  dir_.string());
+    std::vector<std::string> args = {CITYBREAK_BIN, "--headless", "--scene", scene, "--input", in, "--seconds", "5",
+                                     "--dump-every", "1", "--dump", out, "--data-dir", (dir_ / "data").string()};
+    if (touch) args.push_back("--touch");
+    auto r = testutil::RunProcess(args, dir_.string());
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
     std::vector<nlohmann::json> frames;
     std::ifstream f(out);
@@ -83,13 +85,34 @@ TEST_F(MotionRun, SpaceOnceLeavesTheGroundPeaksAboutSevenMetresAndLands) {
   EXPECT_NEAR(Y(frames.back()), 0.0f, 0.05f);
 }
 
+TEST_F(MotionRun, InTheCityHoldingWRunsAcrossThePlaza) {
+  auto frames = Run("Game", "{\"t\": 0.5, \"key\": \"w\", \"down\": true}\n{\"t\": 3.5, \"key\": \"w\", \"down\": false}\n",
+                    "citywalk");
+  ASSERT_GE(frames.size(), 140u);
+  EXPECT_GE(Horizontal(frames.front(), frames.back()), 8.0f);
+  for (const auto& p : frames) EXPECT_TRUE(p["onGround"].get<bool>());
+}
+
+// A thumb on the walking joystick (its rectangle is in the "ui" dump: centre at about 0.135, 0.24 of
+// a 1280 x 720 screen) drags up past the ring for 3 s.
+TEST_F(MotionRun, InTouchPlayAThumbOnTheJoystickWalksThePlayer) {
+  std::string script =
+      "{\"t\": 0.5, \"finger\": 0, \"phase\": \"began\", \"x\": 0.135, \"y\": 0.24}\n"
+      "{\"t\": 0.6, \"finger\": 0, \"phase\": \"moved\", \"x\": 0.135, \"y\": 0.45}\n"
+      "{\"t\": 3.6, \"finger\": 0, \"phase\": \"ended\", \"x\": 0.135, \"y\": 0.45}\n";
+  auto frames = Run("Game", script, "thumb", true);
+  ASSERT_GE(frames.size(), 140u);
+  EXPECT_GE(Horizontal(frames.front(), frames.back()), 6.0f);
+  for (const auto& p : frames) EXPECT_TRUE(p["onGround"].get<bool>());
+}
+
 TEST_F(MotionRun, PlayerStandsAtTheCitysStartWithTheCameraOnIt) {
   auto frames = Run("Game", "", "city");
   ASSERT_FALSE(frames.empty());
   const nlohmann::json& last = frames.back();
   // The city's player start.
   EXPECT_NEAR(last["position"][0].get<float>(), -36.0f, 0.05f);
-  EXPECT_NEAR(last["position"][2].get<float>(), 20.0f, 0.05f);
+  EXPECT_NEAR(last["position"][2].get<float>(), 8.0f, 0.05f);
   EXPECT_TRUE(last["onGround"].get<bool>());
   EXPECT_EQ(last["state"], "Grounded");
 }
