@@ -3,8 +3,10 @@
 #include "content/touch/TouchControls.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ragdoll/RagdollController.h"
 #include "engine/ui/UiModule.h"
 #include "game/core/FacadeSeams.h"
+#include "game/character/PlayerInfo.h"
 #include "game/core/GameFacade.h"
 #include "game/core/SpineDevTools.h"
 #include "game/platform/ADHelper.h"
@@ -27,6 +29,14 @@ bool HostHidesCombat() { return game::ADHelper::IsShowGameAttack(); }
 
 }  // namespace
 
+// The pool takes a role back with its ragdoll stiff again, ready for its next life.
+void RestoreRagdoll(game::PlayerInfo& role) {
+  if (engine::RagdollController* puppet = role.puppet.get()) {
+    puppet->pinWeight = 1.0f;
+    puppet->muscleWeight = 1.0f;
+  }
+}
+
 bool PointerOverUI(const glm::vec2& screen) {
   engine::Engine* e = engine::Engine::Current();
   auto* ui = e ? e->GetModule<engine::UiModule>() : nullptr;
@@ -35,6 +45,7 @@ bool PointerOverUI(const glm::vec2& screen) {
 
 void WireSpineSeams() {
   if (!game::FacadeSeams::pointerOverUI) game::FacadeSeams::pointerOverUI = PointerOverUI;
+  if (!game::FacadeSeams::restoreRagdoll) game::FacadeSeams::restoreRagdoll = RestoreRagdoll;
   if (!game::FacadeSeams::colliderBoundsSize) game::FacadeSeams::colliderBoundsSize = ColliderBoundsSize;
   if (!game::FacadeSeams::showGameAttack) game::FacadeSeams::showGameAttack = HostHidesCombat;
 }

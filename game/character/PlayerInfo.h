@@ -11,6 +11,7 @@
 #include "game/core/State.h"
 
 namespace engine {
+class RagdollController;
 class AimIK;
 class Animator;
 class AudioSource;
@@ -110,7 +111,7 @@ class PlayerInfo : public engine::Component {
   engine::Ref<ActTask> actTask;
   float pathDis = 0.0f;
   engine::Ref<engine::AimIK> aimSolver;  // the player's upper-body aim
-  // The active ragdoll ("puppet") joins when the ragdoll controller exists.
+  engine::Ref<engine::RagdollController> puppet;  // the role's active ragdoll
 };
 
 }  // namespace game

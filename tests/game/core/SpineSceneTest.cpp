@@ -12,6 +12,8 @@
 #include "SpineFixture.h"
 #include "content/Content.h"
 #include "content/spine/SpineScene.h"
+#include "engine/ragdoll/RagdollController.h"
+#include "game/core/FacadeSeams.h"
 #include "game/core/GameFacade.h"
 #include "game/core/UserData.h"
 
@@ -147,6 +149,23 @@ TEST_F(SpineRun, ABadConsoleValueStopsTheScriptWithItsMessage) {
   auto r = Run({"--headless", "--scene", "SpineTest", "--seconds", "1", "--input", (dir_ / "in.jsonl").string()});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.stderrText.find("'lots'"), std::string::npos) << r.stderrText;
+}
+
+TEST(SpineSeams, ThePoolTakesARoleBackWithItsRagdollStiff) {
+  game::FacadeSeams::Reset();
+  content::WireSpineSeams();
+  ASSERT_TRUE(game::FacadeSeams::restoreRagdoll);
+  engine::Engine e;
+  auto* role = e.scene().CreateObject("role")->AddComponent<game::PlayerInfo>();
+  game::FacadeSeams::restoreRagdoll(*role);  // no ragdoll: nothing to do, nothing breaks
+  auto* puppet = e.scene().CreateObject("Puppet")->AddComponent<engine::RagdollController>();
+  puppet->pinWeight = 0.2f;
+  puppet->muscleWeight = 0.2f;
+  role->puppet = puppet;
+  game::FacadeSeams::restoreRagdoll(*role);
+  EXPECT_EQ(puppet->pinWeight, 1.0f);
+  EXPECT_EQ(puppet->muscleWeight, 1.0f);
+  game::FacadeSeams::Reset();
 }
 
 }  // namespace
