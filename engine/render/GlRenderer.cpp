@@ -133,8 +133,8 @@ void main() {
         lit = mix(1.0 - uShadowParams.x * (1.0 - vis), 1.0, fade);
       }
       vec3 h = normalize(l + normalize(uCameraPos - vWorld));
-      float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
-      color += (albedo * ndl + spec * ndl) * uSunColor * lit;
+      float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+      color += (albedo * ndl + highlight * ndl) * uSunColor * lit;
     }
   }
   color += toLinear(uEmissive);

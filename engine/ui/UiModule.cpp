@@ -190,39 +190,31 @@ size_t UiModule::graphicCount() {
   return entries_.size();
 }
 
+UiRaycastResult UiModule::HitAt(size_t i, const glm::vec2& screen) const {
+  const Entry& e = entries_[i];
+  Graphic* g = e.graphic;
+  if (!e.blocks || !g->raycastTarget || !g->isActiveAndEnabled()) return {};
+  if (e.clip.enabled && !e.clip.rect.Contains(screen)) return {};
+  if (!g->HitTest(screen)) return {};
+  UiRaycastResult r;
+  r.gameObject = g->gameObject();
+  r.graphic = g;
+  r.depth = static_cast<int>(i);
+  r.screenPosition = screen;
+  return r;
+}
+
 void UiModule::RaycastAll(const glm::vec2& screen, std::vector<UiRaycastResult>& out) {
   out.clear();
   EnsureList();
-  for (size_t i = entries_.size(); i-- > 0;) {
-    const Entry& e = entries_[i];
-    Graphic* g = e.graphic;
-    if (!e.blocks || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-    if (e.clip.enabled && !e.clip.rect.Contains(screen)) continue;
-    if (!g->HitTest(screen)) continue;
-    UiRaycastResult r;
-    r.gameObject = g->gameObject();
-    r.graphic = g;
-    r.depth = static_cast<int>(i);
-    r.screenPosition = screen;
-    out.push_back(r);
-  }
+  for (size_t i = entries_.size(); i-- > 0;)
+    if (UiRaycastResult r = HitAt(i, screen); r.valid()) out.push_back(r);
 }
 
 UiRaycastResult UiModule::RaycastTop(const glm::vec2& screen) {
   EnsureList();
-  for (size_t i = entries_.size(); i-- > 0;) {
-    const Entry& e = entries_[i];
-    Graphic* g = e.graphic;
-    if (!e.blocks || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-    if (e.clip.enabled && !e.clip.rect.Contains(screen)) continue;
-    if (!g->HitTest(screen)) continue;
-    UiRaycastResult r;
-    r.gameObject = g->gameObject();
-    r.graphic = g;
-    r.depth = static_cast<int>(i);
-    r.screenPosition = screen;
-    return r;
-  }
+  for (size_t i = entries_.size(); i-- > 0;)
+    if (UiRaycastResult r = HitAt(i, screen); r.valid()) return r;
   return {};
 }
 

@@ -122,6 +122,8 @@ class UiModule : public EngineModule {
     bool blocks;
   };
   void Walk(SceneObject* o, float alpha, UiClip clip, bool blocks, bool layout);
+  // The hit record of entry i when the screen point lands on it, else an invalid one.
+  UiRaycastResult HitAt(size_t i, const glm::vec2& screen) const;
   // Joins the parts that came alive before this module existed (once, at the first pass).
   void Rescan();
   void Rebuild(bool layout);
