@@ -8,7 +8,6 @@
 #include "app/NavDebugView.h"
 #include "app/WindowedHost.h"
 #include "content/Content.h"
-#include "content/render_test/RenderTestScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -52,7 +51,6 @@ void App::SetUpEngine(engine::Engine& e) {
   if (!e.GetModule<engine::RenderModule>()) e.AddModule<engine::RenderModule>(e);
   InstallNavDebugView(e);
   content::RegisterAll(e);
-  content::RegisterRenderTestScene(e);
 }
 
 int App::Run() {

@@ -2,15 +2,19 @@
 
 #include "content/boot/BootScenes.h"
 #include "content/character/CharacterContent.h"
+#include "content/character/CharacterTemplate.h"
 #include "content/city/CityScene.h"
-#include "content/humanoid/HumanoidShowcase.h"
-#include "content/ragdoll_test/RagdollTestScene.h"
+#include "content/dev/FacadeTestScene.h"
+#include "content/dev/HumanoidShowcase.h"
+#include "content/dev/MotionTestScene.h"
+#include "content/dev/RagdollTestScene.h"
+#include "content/dev/RenderTestScene.h"
 #include "content/sound/SoundBank.h"
-#include "content/spine/SpineScene.h"
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/ui/UiModule.h"
+#include "game/core/ProgressCommands.h"
 
 namespace content {
 
@@ -23,12 +27,18 @@ void RegisterAll(engine::Engine& e) {
   engine::Layers::SetName(16, "touchItem");
   SoundBank::Register(e);
   if (auto* ui = e.GetModule<engine::UiModule>()) RegisterUiAtlas(*ui);
-  RegisterSpine(e);
+  // Before any script is read: a script may use the progress commands from its first line.
+  game::ProgressCommands::Install(e);
   BootScenes::Register(e);
-  HumanoidShowcase::Register(e);
   city::CityScene::Register(e);
-  RagdollTestScene::Register(e);
   CharacterContent::Register(e);
+
+  // Development scenes.
+  FacadeTestScene::Register(e);
+  MotionTestScene::Register(e);
+  HumanoidShowcase::Register(e);
+  RagdollTestScene::Register(e);
+  RegisterRenderTestScene(e);
 }
 
 }  // namespace content

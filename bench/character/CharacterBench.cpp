@@ -22,7 +22,7 @@
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/core/AnimatorStates.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 #include "game/core/ResoucePool.h"
 
 namespace {

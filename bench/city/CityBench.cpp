@@ -24,8 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/RenderModule.h"
-#include "game/core/FacadeSeams.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 
 namespace {
 
@@ -37,7 +36,6 @@ using content::city::CityScene;
 void ResetShared() {
   engine::Prefs::Reset();
   game::GameFacade::ResetShared();
-  game::FacadeSeams::Reset();
 }
 
 std::unique_ptr<engine::Engine> MakeEngine(const std::string& dataDir) {

@@ -12,10 +12,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/core/Exit.h"
-#include "game/core/Init.h"
-#include "game/core/Login.h"
-#include "game/core/timingInsertScreen.h"
+#include "game/boot/Exit.h"
+#include "game/boot/Init.h"
+#include "game/boot/Login.h"
+#include "game/boot/timingInsertScreen.h"
 #include "game/platform/SDKManager.h"
 
 namespace content {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "content/character/CharacterTemplate.h"
-#include "content/character/DevPlayerInput.h"
+#include "content/dev/DevPlayerInput.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/core/Engine.h"
@@ -11,17 +11,12 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 
 namespace content {
 
@@ -42,20 +37,10 @@ nlohmann::json Vec(const glm::vec3& v) {
   return nlohmann::json::array({r(v.x), r(v.y), r(v.z)});
 }
 
-void Solid(engine::Scene& s, const std::string& name, glm::vec3 center, glm::vec3 size, glm::vec3 euler,
-           const engine::MaterialPtr& m) {
-  engine::SceneObject* o = s.CreateObject(name);
-  o->transform()->SetPositionAndRotation(center, engine::Mathf::Euler(euler));
-  o->AddComponent<engine::BoxCollider>()->SetSize(size);
-  o->AddComponent<engine::MeshRenderer>(engine::Mesh::Box(size), m);
-}
-
 }  // namespace
 
 void CharacterContent::Register(engine::Engine& e) {
   CharacterTemplate::Register(e);
-  game::FollowCameraRig::InstallSeams();
-  e.RegisterScene(kTestScene, engine::SceneDef{nullptr, [](engine::Scene& s) { BuildTestScene(s); }});
   e.RegisterDumpSection("player", [] { return DumpPlayer(); });
   if (!e.GetModule<PlayerArrival>()) e.AddModule<PlayerArrival>(e);
 }
@@ -94,27 +79,6 @@ game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
     facade->ChangeCamera(info);
   }
   return info;
-}
-
-void CharacterContent::BuildTestScene(engine::Scene& s) {
-  auto grey = engine::Material::Create(glm::vec4(0.62f, 0.64f, 0.66f, 1.0f), "motion_floor");
-  auto brick = engine::Material::Create(glm::vec4(0.72f, 0.45f, 0.35f, 1.0f), "motion_wall");
-  engine::SceneObject* sun = s.CreateObject("Sun");
-  sun->transform()->SetEulerAngles({50.0f, 30.0f, 0.0f});
-  sun->AddComponent<engine::Light>();
-  Solid(s, "Ground", {0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f}, {0, 0, 0}, grey);
-  // A wall across the run line 25 m ahead, to jump at and run up.
-  Solid(s, "Wall", {0.0f, 4.0f, 25.2f}, {20.0f, 8.0f, 0.4f}, {0, 0, 0}, brick);
-  // A 20 degree slope off to the side, for standing still on a hill.
-  Solid(s, "Ramp", {-12.0f, 1.0f, 10.0f}, {8.0f, 0.4f, 12.0f}, {-20.0f, 0, 0}, grey);
-  engine::SceneObject* startMarker = s.CreateObject("PlayerStart");
-  startMarker->transform()->SetPosition({0.0f, 0.0f, 0.0f});
-  engine::SceneObject* camObj = s.CreateObject("Main Camera");
-  camObj->tag = "MainCamera";
-  camObj->transform()->SetPosition({0.0f, 3.0f, -6.0f});
-  auto* cam = camObj->AddComponent<engine::Camera>();
-  cam->fieldOfView = 60.0f;
-  s.CreateObject("GameFacade")->AddComponent<game::GameFacade>();
 }
 
 nlohmann::json CharacterContent::DumpPlayer() {

@@ -13,21 +13,17 @@ class PlayerInfo;
 
 namespace content {
 
-// The character's content: its templates, the follow-camera hand-over, the player's arrival at the
-// scene's "PlayerStart" marker (any scene that places one: the city, the motion test), the small
-// flat scene "MotionTest" and the dump section "player".
+// The character's content: its templates, the player's arrival at the scene's "PlayerStart" marker
+// (any scene that places one: the city, the motion test) with the follow-camera rig handed over
+// through the facade, and the dump section "player".
 class CharacterContent {
  public:
-  static constexpr const char* kTestScene = "MotionTest";
-
   static void Register(engine::Engine& e);
 
   // The player's character at the scene's "PlayerStart" with the development controls, and the
   // follow-camera rig carrying the scene's main camera, handed over through the facade. Null when
   // the scene has no marker or already has a main role.
   static game::PlayerInfo* SpawnPlayer(engine::Scene& s);
-  // Floor, a wall to run along, a ramp, a marker and the facade.
-  static void BuildTestScene(engine::Scene& s);
   // position, velocity, onGround and the base layer's state of the main role; null without one.
   static nlohmann::json DumpPlayer();
 };

@@ -23,7 +23,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/ai/AIData.h"
 #include "game/character/PlayerInfo.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 
 namespace content::city {
 
@@ -287,7 +287,8 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
   engine::SceneObject* respawn = Marker(s, "ResetPos", nullptr, l.respawn.position, l.respawn.Rotation());
   Marker(s, "PlayerStart", nullptr, l.playerStart.position, l.playerStart.Rotation());
 
-  // Until the follow camera exists, a camera behind the player's start looks up the plaza.
+  // The scene's main camera, placed behind the player's start looking up the plaza; the follow rig
+  // carries it once the player arrives.
   engine::SceneObject* camObj = s.CreateObject("Main Camera");
   camObj->tag = "MainCamera";
   glm::vec3 eye = l.playerStart.position + glm::vec3(0.0f, kEyeHeight + 1.0f, -7.0f);

@@ -14,9 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiModule.h"
-#include "game/core/GameFacade.h"
-#include "game/ui/DoubleTouchManager.h"
-#include "game/ui/ScrollCircle.h"
+#include "game/facade/GameFacade.h"
+#include "game/touch/DoubleTouchManager.h"
+#include "game/touch/ScrollCircle.h"
 
 namespace content {
 

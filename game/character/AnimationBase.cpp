@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/character/PlayerBase.h"
-#include "game/core/GameFacade.h"
+#include "game/core/FacadeServices.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ void AnimationBase::StartSetup() {
 
 void AnimationBase::Register() {
   if (registered_) return;
-  if (GameFacade* f = GameFacade::Instance()) {
+  if (FacadeServices* f = FacadeServices::Instance()) {
     f->AddUpdate(this);
     registered_ = true;
   }
@@ -39,7 +39,7 @@ void AnimationBase::Register() {
 void AnimationBase::OnDestroy() {
   if (!registered_) return;
   registered_ = false;
-  if (GameFacade* f = GameFacade::Instance()) f->RemoveUpdate(this);
+  if (FacadeServices* f = FacadeServices::Instance()) f->RemoveUpdate(this);
 }
 
 void AnimationBase::OnUpdate() {

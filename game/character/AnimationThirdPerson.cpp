@@ -13,7 +13,7 @@
 #include "game/character/PlayerInfo.h"
 #include "game/core/AnimatorStates.h"
 #include "game/core/AudioManager.h"
-#include "game/core/GameFacade.h"
+#include "game/core/FacadeServices.h"
 
 namespace game {
 
@@ -100,7 +100,7 @@ void AnimationThirdPerson::OnFootSound() {
   const std::string& pick = table[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(table.size())))];
   ++footSounds;
   PlayerInfo* p = player.get();
-  if (p && GameFacade::audioMng) GameFacade::audioMng->PlaySelfSound(p->audioLeg.get(), pick);
+  if (p && FacadeServices::audioMng) FacadeServices::audioMng->PlaySelfSound(p->audioLeg.get(), pick);
 }
 
 }  // namespace game

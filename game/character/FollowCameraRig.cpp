@@ -3,9 +3,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
-#include "game/character/PlayerController.h"
-#include "game/character/PlayerInfo.h"
-#include "game/core/FacadeSeams.h"
 
 namespace game {
 
@@ -36,25 +33,6 @@ void FollowCameraRig::Frame() {
   transform()->SetPosition(pivot + back * distance);
   if (engine::SceneObject* camObj = camera.get(); camObj && camObj != gameObject())
     camObj->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
-}
-
-void FollowCameraRig::InstallSeams() {
-  FacadeSeams::findCameraFraming = [](engine::SceneObject& rig) -> engine::Component* {
-    return rig.GetComponent<CameraFraming>();
-  };
-  FacadeSeams::cameraDistance = [](engine::Component& framing) {
-    auto* f = dynamic_cast<CameraFraming*>(&framing);
-    return f ? f->CameraDistance : 0.0f;
-  };
-  FacadeSeams::setCamera = [](PlayerInfo& role, const FacadeSeams::CameraHandOver& h) {
-    PlayerController* pc = role.PlayerC ? role.PlayerC.get() : role.gameObject()->GetComponent<PlayerController>();
-    engine::SceneObject* rigObj = h.rig.get();
-    if (!pc || !rigObj) return;
-    auto* rig = rigObj->GetComponent<FollowCameraRig>();
-    auto* framing = dynamic_cast<CameraFraming*>(h.framing.get());
-    engine::SceneObject* root = h.cameraRoot.get();
-    pc->SetCamera(rig, framing, h.cameraDistance, root ? root->transform() : pc->transform());
-  };
 }
 
 }  // namespace game

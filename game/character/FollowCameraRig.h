@@ -8,7 +8,6 @@
 
 namespace game {
 
-class PlayerInfo;
 
 // The framing body of a follow-camera rig: how far behind its target the camera sits.
 class CameraFraming : public engine::Component {
@@ -34,9 +33,6 @@ class FollowCameraRig : public engine::Component {
   void LateUpdate() override;
   // Places the rig (and the camera) now.
   void Frame();
-
-  // Wires the facade's seams to this rig kind: framing look-up, distance and hand-over.
-  static void InstallSeams();
 
  private:
   engine::Ref<CameraFraming> framing_;

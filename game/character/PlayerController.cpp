@@ -15,7 +15,7 @@
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/ToolsMath.h"
-#include "game/core/GameFacade.h"
+#include "game/core/FacadeServices.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ void PlayerController::Awake() {
 
 void PlayerController::StartSetup() {
   PlayerBase::StartSetup();
-  if (GameFacade* f = GameFacade::Instance(); f && !registered_) {
+  if (FacadeServices* f = FacadeServices::Instance(); f && !registered_) {
     f->AddUpdate(this);
     registered_ = true;
   }
@@ -68,7 +68,7 @@ void PlayerController::OnDestroy() { CloseControll(); }
 void PlayerController::CloseControll() {
   if (!registered_) return;
   registered_ = false;
-  if (GameFacade* f = GameFacade::Instance()) f->RemoveUpdate(this);
+  if (FacadeServices* f = FacadeServices::Instance()) f->RemoveUpdate(this);
 }
 
 void PlayerController::Move(const glm::vec3& deltaPosition, const glm::quat& deltaRotation) {
@@ -416,8 +416,7 @@ void PlayerController::LateUpdate() {
 }
 
 bool PlayerController::VehicleMovingForward() const {
-  // The vehicle's own forward flag comes with the vehicle component; until then a role's vehicle
-  // is looked at from the front, as when it reverses.
+  // Unbuilt (see the README): a role's vehicle is looked at from the front, as when it reverses.
   return false;
 }
 
@@ -425,7 +424,7 @@ void PlayerController::CameraRotation() {
   FollowCameraRig* rig = VirtualCamera.get();
   if (!rig) return;
   PlayerInfo* p = player.get();
-  GameFacade* f = GameFacade::Instance();
+  FacadeServices* f = FacadeServices::Instance();
   const bool touched = f && !f->touches.empty();
   if (stopTouche || touched || !LockCameraPosition) {
     glm::vec2 look = p ? p->state.mouseLook : glm::vec2(0.0f);

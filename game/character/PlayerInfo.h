@@ -24,16 +24,17 @@ namespace game {
 class AIController;
 class ActTask;
 class CarController;
-class GameFacade;
+class FacadeServices;
 class PlayerController;
 class RoleAI;
 class ScrollCircle;
 class Weapon;
 
 // The role: what makes a scene object a character of the game, for the player and every computer
-// character alike. For now it carries the data the rest of the game reads, with its defaults; the
-// behaviour (set-up, damage, weapons, actions) comes with the role itself. Transform fields are held
-// as references to their objects.
+// character alike. Transform fields are held as references to their objects. This one class is
+// declared here whole but defined across source files by concern (PlayerInfo.cpp for set-up, then
+// life and damage, weapons, input and actions, flight, boarding), the project's one exception to one
+// source file per class: the role is the hub every other part of a character reaches.
 class PlayerInfo : public engine::Component {
  public:
   PlayerInfo();
@@ -68,7 +69,7 @@ class PlayerInfo : public engine::Component {
   engine::Ref<engine::Animator> Anim;
   engine::Ref<engine::Rigidbody> Rgbody;
   engine::Ref<engine::Collider> RoleCollider;
-  engine::Ref<GameFacade> facade;
+  engine::Ref<FacadeServices> facade;
   int weaponIndex = 0;
   bool downStar = false;
   float downTime = 0.0f;

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "game/character/PlayerInfo.h"
 
 namespace game {
 
@@ -90,11 +89,6 @@ uint32_t AnimatorStates::GetEnemy_layer(RoleType type) {
   return Bit(npc_layer);
 }
 
-uint32_t AnimatorStates::GetEnemy_layer(const PlayerInfo* player) {
-  // No role at all is treated like a role of no known group.
-  return player ? GetEnemy_layer(player->roleType) : Bit(npc_layer);
-}
-
 uint32_t AnimatorStates::GetObjLayer(const RoleType* type) {
   const uint32_t everything =
       Bit(default_layer) | Bit(transparentFX) | Bit(player_layer) | Bit(car_layer) | Bit(npc_layer) | kColours;
@@ -117,10 +111,6 @@ uint32_t AnimatorStates::GetObjLayer(const RoleType* type) {
   return everything;
 }
 
-uint32_t AnimatorStates::GetObjLayer(const PlayerInfo* player) {
-  return player ? GetObjLayer(&player->roleType) : GetObjLayer(static_cast<const RoleType*>(nullptr));
-}
-
 uint32_t AnimatorStates::GetCrosshair() {
   return Bit(default_layer) | Bit(transparentFX) | Bit(water_layer) | Bit(car_layer) | Bit(npc_layer) | kColours;
 }
@@ -130,7 +120,5 @@ uint32_t AnimatorStates::GetAround() {
 }
 
 uint32_t AnimatorStates::Getdefault_layer() { return Bit(default_layer); }
-
-bool AnimatorStates::CanAttack(const PlayerInfo* enemyPlayer) { return enemyPlayer && !enemyPlayer->DeaDying; }
 
 }  // namespace game

@@ -1,13 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 
-
 namespace game {
-
-class PlayerInfo;
 
 // The game's shared vocabulary: enumerations, animator names, layers and the masks that decide who
 // fights whom. Several member names are Chinese; they are also what the player reads (weapon names,
@@ -271,17 +269,29 @@ class AnimatorStates {
 
   // Layers a role of the given group treats as enemies; the player also hunts npc_layer.
   static uint32_t GetEnemy_layer(RoleType type);
-  static uint32_t GetEnemy_layer(const PlayerInfo* player);
+  // The same for a role (a PlayerInfo); no role at all is treated like a role of no known group.
+  // Templates, so the vocabulary needs no knowledge of the role class above it.
+  template <class Role>
+  static uint32_t GetEnemy_layer(const Role* player) {
+    return player ? GetEnemy_layer(player->roleType) : (1u << npc_layer);
+  }
   // Layers a role's attacks can hit; no role (null) hits everything listed, npc_layer included.
   static uint32_t GetObjLayer(const RoleType* type);
-  static uint32_t GetObjLayer(const PlayerInfo* player);
+  template <class Role>
+  static uint32_t GetObjLayer(const Role* player) {
+    return GetObjLayer(player ? &player->roleType : static_cast<const RoleType*>(nullptr));
+  }
   // What the player's aim ray from the camera can hit (never the player).
   static uint32_t GetCrosshair();
   // Obstacles in front of a walking computer-controlled role (no cars, no water).
   static uint32_t GetAround();
   static uint32_t Getdefault_layer();
   // A role that is there and not dying.
-  static bool CanAttack(const PlayerInfo* enemyPlayer);
+  template <class Role>
+  static bool CanAttack(const Role* enemyPlayer) {
+    return enemyPlayer && !enemyPlayer->DeaDying;
+  }
+  static bool CanAttack(std::nullptr_t) { return false; }
 };
 
 using WeaponType = AnimatorStates::WeaponType;

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/core/GameFacade.h"
+#include "game/core/FacadeServices.h"
 
 namespace game {
 
@@ -39,7 +39,7 @@ engine::AudioSource* AudioManager::SharedSource(engine::SceneObject& host, engin
 }
 
 void AudioManager::OnInit() {
-  engine::SceneObject* host = GameFacade::audioSourceGO.get();
+  engine::SceneObject* host = FacadeServices::audioSourceGO.get();
   if (!host) {
     engine::Log::Warning("AudioManager: there is no \"AudioSource\" object; the shared sources are not made");
     return;

@@ -15,7 +15,7 @@ class AudioMixerGroup;
 
 namespace game {
 
-// The game's sound service, made by the facade at set-up and reached as GameFacade::audioMng. It
+// The game's sound service, made by the facade at set-up and reached as FacadeServices::audioMng. It
 // owns the four shared sources on the facade's "AudioSource" object, hands every role, vehicle
 // and weapon a positional source of its own, and holds the name tables callers pick sounds from.
 // Clips are asked of the engine at every play request; the clip library keeps them.
@@ -79,7 +79,7 @@ class AudioManager {
 
   AudioManager() = default;
 
-  // Gives each shared source that is missing its own source on GameFacade::audioSourceGO, routes
+  // Gives each shared source that is missing its own source on FacadeServices::audioSourceGO, routes
   // music to the mixer's "music" group and the rest to "sound", and starts the music loop when the
   // music source is idle. Without the facade's object it only logs.
   void OnInit();

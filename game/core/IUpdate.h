@@ -3,7 +3,7 @@
 namespace game {
 
 // Per-frame work dispatched by the game facade's registry instead of one engine callback per
-// component; register with GameFacade::AddUpdate, leave with RemoveUpdate.
+// component; register with FacadeServices::AddUpdate, leave with RemoveUpdate.
 class IUpdate {
  public:
   virtual ~IUpdate() = default;

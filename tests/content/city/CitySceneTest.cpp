@@ -24,8 +24,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/ai/AIData.h"
 #include "game/character/PlayerInfo.h"
-#include "game/core/FacadeSeams.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 
 namespace fs = std::filesystem;
 using namespace content::city;
@@ -39,7 +38,6 @@ void ResetShared() {
   engine::Prefs::Reset();
   engine::Log::Reset();
   game::GameFacade::ResetShared();
-  game::FacadeSeams::Reset();
 }
 
 // An engine with the modules the city needs, the game's content registered and "Game" loaded.

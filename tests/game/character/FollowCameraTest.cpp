@@ -155,8 +155,7 @@ TEST_F(FollowCameraTest, RigIsPulledInFrontOfAWall) {
   EXPECT_GT(rigObj->transform()->position().z, -3.0f);
 }
 
-TEST_F(FollowCameraTest, FacadeHandsTheRigOverThroughItsSeams) {
-  game::FollowCameraRig::InstallSeams();
+TEST_F(FollowCameraTest, FacadeHandsTheRigOver) {
   c.info->PlayerCameraRoot = c.root;
   facade_->VirtualCamera = rigObj;
   facade_->ct = framing;

@@ -22,8 +22,7 @@
 #include "game/character/AnimationBase.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
-#include "game/core/FacadeSeams.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 
 namespace motiontest {
 
@@ -49,7 +48,6 @@ class MotionTest : public ::testing::Test {
     engine::Prefs::Reset();
     engine::Log::Reset();
     game::GameFacade::ResetShared();
-    game::FacadeSeams::Reset();
   }
 
   engine::Engine& E() { return *engine_; }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SpineFixture.h"
+#include "game/GameFixture.h"
 #include "game/character/PlayerInfo.h"
 #include "game/core/AnimatorStates.h"
 #include "game/core/State.h"
@@ -131,7 +131,7 @@ const MaskCase kMasks[] = {
     {"unknown group", 42, Mask({8}), Mask({0, 1, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})},
 };
 
-class Masks : public spinetest::SpineTest {};
+class Masks : public gametest::GameTest {};
 
 TEST_F(Masks, WhoFightsWhomAndWhatTheirAttacksHit) {
   for (const MaskCase& c : kMasks) {

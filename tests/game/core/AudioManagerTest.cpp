@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SpineFixture.h"
+#include "game/GameFixture.h"
 #include "content/sound/GameMixer.h"
 #include "content/sound/SoundBank.h"
 #include "engine/audio/AudioMixer.h"
@@ -15,7 +15,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Transform.h"
 #include "game/core/AudioManager.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 #include "game/core/WeaponCatalogue.h"
 
 using engine::AudioSource;
@@ -26,10 +26,10 @@ using game::GameFacade;
 namespace {
 
 // A game scene with the engine's audio on the recorder and the real sound bank behind "Sounds/".
-class AudioMng : public spinetest::SpineTest {
+class AudioMng : public gametest::GameTest {
  protected:
   void SetUp() override {
-    SpineTest::SetUp();
+    GameTest::SetUp();
     audio = E().AddModule<engine::AudioModule>(E());
     ASSERT_TRUE(content::SoundBank::Register(E()));
     rec = audio->recording();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SpineFixture.h"
+#include "game/GameFixture.h"
 #include "engine/core/Mathf.h"
 #include "game/core/ResoucePool.h"
 
@@ -12,7 +12,7 @@ using game::ResoucePool;
 
 namespace {
 
-class Pool : public spinetest::SpineTest {
+class Pool : public gametest::GameTest {
  protected:
   // A pool with templates for the given keys only; every other start-up key is a missing asset.
   ResoucePool* MakePool(const std::vector<std::string>& keys) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SpineFixture.h"
+#include "game/GameFixture.h"
 #include "game/core/UserData.h"
 
 using game::UserData;
@@ -34,20 +34,20 @@ void ExpectSameProgress(const UserData& a, const UserData& b) {
   EXPECT_EQ(ja, jb);
 }
 
-class Save : public spinetest::SpineTest {};
+class Save : public gametest::GameTest {};
 
 TEST_F(Save, AFirstRunStoresTheNewGameAtOnce) {
   UserData d;
   d.Moneys = 5;  // whatever the object held before, a first run is a new game
   d.SetUserData();
-  EXPECT_EQ(Stored(), spinetest::kNewGameText);
+  EXPECT_EQ(Stored(), gametest::kNewGameText);
   EXPECT_EQ(Fields(Stored()).size(), 26u);
   ExpectSameProgress(d, UserData());
 
   UserData back;
   ASSERT_TRUE(back.SetData(Stored()));
   ExpectSameProgress(back, UserData());
-  EXPECT_EQ(back.GetData(), spinetest::kNewGameText);
+  EXPECT_EQ(back.GetData(), gametest::kNewGameText);
 }
 
 TEST_F(Save, EveryFieldTravelsThroughItsOwnPlace) {
@@ -189,7 +189,7 @@ struct Damage {
   std::string text;
 };
 
-class DamagedSave : public spinetest::SpineTest, public ::testing::WithParamInterface<Damage> {};
+class DamagedSave : public gametest::GameTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedSave, IsKeptAsideReportedOnceAndANewGameStarts) {
   const std::string damaged = GetParam().text;
@@ -203,7 +203,7 @@ TEST_P(DamagedSave, IsKeptAsideReportedOnceAndANewGameStarts) {
 
   ExpectSameProgress(d, UserData());
   EXPECT_EQ(engine::Prefs::GetString(UserData::kDamagedKey), damaged);
-  EXPECT_EQ(Stored(), spinetest::kNewGameText);
+  EXPECT_EQ(Stored(), gametest::kNewGameText);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, engine::LogLevel::Warning);
   EXPECT_NE(lines[0].message.find("userData.damaged"), std::string::npos) << lines[0].message;

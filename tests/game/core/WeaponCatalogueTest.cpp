@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "SpineFixture.h"
+#include "game/GameFixture.h"
 #include "game/core/AnimatorStates.h"
-#include "game/core/GameFacade.h"
+#include "game/facade/GameFacade.h"
 #include "game/core/WeaponCatalogue.h"
 
 using game::AnimatorStates;
@@ -71,7 +71,7 @@ const Row kRows[28] = {
     {"拳头", true, 7, 0, 0, 0, 1, 1.5f, 0, 0.5f, 0, 0, 0, 0, 0, 0, 2000, "fist", SWING, "", "", "", "", ""},
 };
 
-class Catalogue : public spinetest::SpineTest {};
+class Catalogue : public gametest::GameTest {};
 
 TEST_F(Catalogue, EveryRowMatchesTheBalanceSheetFieldByField) {
   ASSERT_TRUE(WeaponCatalogue::Fill());

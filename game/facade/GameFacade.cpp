@@ -1,0 +1,194 @@
+#include "game/facade/GameFacade.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/ragdoll/RagdollController.h"
+#include "game/character/FollowCameraRig.h"
+#include "game/character/PlayerController.h"
+#include "game/character/PlayerInfo.h"
+#include "game/core/WeaponCatalogue.h"
+#include "game/platform/ADHelper.h"
+
+namespace game {
+
+GameFacade::GameFacade() = default;
+GameFacade::~GameFacade() = default;
+
+GameFacade* GameFacade::Instance() { return dynamic_cast<GameFacade*>(FacadeServices::Instance()); }
+
+PlayerInfo* GameFacade::GetCurrentRoleGameObject() const { return MainPlayer.get(); }
+
+// ---- set-up ----
+
+void GameFacade::Awake() {
+  // 1. Platform: the desktop plays with the mouse unless it runs as the phone would (--touch).
+#if defined(__ANDROID__)
+  IsWinOrAndroid = false;
+#else
+  IsWinOrAndroid = !engine::Input::touchMode();
+#endif
+  // 2. The host's hide-combat switch (off the phone: combat shows).
+  hiddenAttack = ADHelper::IsShowGameAttack();
+  // 3. The shared audio object and the sound service; its sources come at step 14.
+  SetUpAudio();
+  // 4. The follow-camera rig's framing body.
+  if (engine::SceneObject* rig = VirtualCamera.get()) ct = rig->GetComponent<CameraFraming>();
+  // 5. Debug chatter off in play; warnings and errors still reach the log, so a damaged save or a
+  // missing template is never lost silently.
+  engine::Log::SetMinLevel(engine::LogLevel::Warning);
+  // 6.
+  engine::Time::SetTargetFrameRate(30);
+  // 7. Saved progress.
+  userData.SetUserData();
+  // 8.
+  engine::Input::SetMultiTouchEnabled(true);
+  // 9. Weapon catalogue (once per run).
+  WeaponCatalogue::Fill();
+  // 10. The pool, which outlives scene changes.
+  SetUpPool();
+  // 11.
+  ResetCrosshair();
+  // 13. The status tick.
+  engine::Ref<GameFacade> self(this);
+  InvokeRepeating("RoleUIUPdate", 1.0f, 1.0f, [self] {
+    if (GameFacade* f = self.get()) f->RoleUIUPdate();
+  });
+  // 14. The shared sources, routed through the game's mixer (the menus reach the same mixer by
+  // name for the volume sliders).
+  StartAudio();
+  // 15. Map extent from the ground's collider.
+  groundx = groundz = 0.0f;
+  if (engine::SceneObject* g = ground.get()) {
+    if (auto* c = g->GetComponent<engine::Collider>()) {
+      glm::vec3 size = c->bounds().size();
+      groundx = size.x;
+      groundz = size.z;
+    } else {
+      engine::Log::Warning("GameFacade: the ground '" + g->name + "' has no collider bounds; the maps stay put");
+    }
+  }
+}
+
+// ---- frame ----
+
+void GameFacade::Update() {
+  TrackCameraTouches();
+  MiniMapFollow();
+  DispatchUpdates();
+}
+
+void GameFacade::TrackCameraTouches() {
+  for (const engine::Touch& t : engine::Input::touches()) {
+    bool known = touches.count(t.fingerId) != 0;
+    if (t.phase == engine::TouchPhase::Began && !IsPointerOverGameObject(t.position) && !known) {
+      touches[t.fingerId] = t.position;
+    } else if ((t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) && known) {
+      touches.erase(t.fingerId);
+    }
+  }
+}
+
+void GameFacade::MiniMapFollow() {
+  PlayerInfo* player = MainPlayer.get();
+  if (!miniMap || !player) return;
+  SetSale(player->transform());
+  touchVect2 = GetMiniMap(player->transform());
+}
+
+// ---- pool ----
+
+void GameFacade::ReadyRoleForPool(engine::Component& role) {
+  role.transform()->SetLocalPositionAndRotation(glm::vec3(0.0f), engine::Mathf::Identity());
+  // Its next life starts with a stiff ragdoll.
+  auto* info = dynamic_cast<PlayerInfo*>(&role);
+  if (engine::RagdollController* puppet = info ? info->puppet.get() : nullptr) {
+    puppet->pinWeight = 1.0f;
+    puppet->muscleWeight = 1.0f;
+  }
+}
+
+bool GameFacade::EffectDistance(const engine::Transform* tr) const {
+  PlayerInfo* player = MainPlayer.get();
+  if (!player || !tr) return false;
+  return glm::distance(tr->position(), player->transform()->position()) < effectDistance;
+}
+
+bool GameFacade::SetSpeed() {
+  PlayerInfo* player = MainPlayer.get();
+  if (test_Text.empty() || !player) return true;
+  float v = 0.0f;
+  const char* b = test_Text.data();
+  const char* end = b + test_Text.size();
+  auto [stop, ec] = std::from_chars(b, end, v);
+  if (ec != std::errc() || stop != end || !std::isfinite(v)) {
+    engine::Log::Warning("SetSpeed: '" + test_Text + "' is not a number; the touch speed stays " +
+                         UserData::FormatNumber(player->moveTuch));
+    return false;
+  }
+  player->moveTuch = v;
+  return true;
+}
+
+// ---- HUD ----
+
+void GameFacade::ChangeCamera(PlayerInfo* playerInfo) {
+  if (!playerInfo) return;
+  PlayerController* pc = playerInfo->PlayerC ? playerInfo->PlayerC.get()
+                                             : playerInfo->gameObject()->GetComponent<PlayerController>();
+  engine::SceneObject* rigObj = VirtualCamera.get();
+  if (!pc || !rigObj) return;
+  CameraFraming* framing = ct.get();
+  engine::SceneObject* root = playerInfo->PlayerCameraRoot.get();
+  pc->SetCamera(rigObj->GetComponent<FollowCameraRig>(), framing, framing ? framing->CameraDistance : 0.0f,
+                root ? root->transform() : pc->transform());
+}
+
+void GameFacade::SetSale(const engine::Transform* miniObj) {
+  engine::SceneObject* g = ground.get();
+  if (!miniObj || !g) return;
+  localPos = miniObj->position() - g->transform()->position();
+  // A ground without an extent leaves the target at the map origin instead of dividing by zero.
+  tmpX = groundx != 0.0f ? localPos.x / groundx : 0.0f;
+  tmpY = groundz != 0.0f ? localPos.z / groundz : 0.0f;
+}
+
+// Unbuilt in part (listed in the README): the label is borrowed and returned, but its text and
+// screen place are not set.
+void GameFacade::ShowTextUi(const glm::vec3& pos, const std::string& showT, float showTime) {
+  (void)pos;
+  (void)showT;
+  engine::SceneObject* label = GetGameObject(ResoucePool::UItext);
+  uitext = label;
+  if (!label) return;
+  if (engine::SceneObject* c = canvas.get()) label->transform()->SetParent(c->transform(), true);
+  SetGameObject(label, nullptr, showTime);
+}
+
+// Unbuilt HUD operations (listed in the README): they act on widgets the HUD brings.
+void GameFacade::RoleUIUPdate() {}
+void GameFacade::ResetCrosshair() {}
+void GameFacade::MoveCrosshair(const engine::Transform*) {}
+void GameFacade::SetWeaponButton() {}
+void GameFacade::RefreshButtle() {}
+
+void GameFacade::SetCameraLookShop(const engine::Transform*) {
+  if (engine::SceneObject* rig = VirtualCamera.get()) rig->SetActive(false);
+}
+
+// Unbuilt in part (listed in the README): the argument is not read yet.
+glm::vec2 GameFacade::GetMiniMap(const engine::Transform*) { return glm::vec2(tmpX, tmpY); }
+
+void GameFacade::GetMaxMap() {
+  if (PlayerInfo* player = MainPlayer.get()) SetSale(player->transform());
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+#pragma once
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "game/core/FacadeServices.h"
+
+namespace game {
+
+class PlayerInfo;
+
+// The one hub of the game scene, on the object named "GameFacade". Its creation step sets up the
+// shared services (saved progress, weapon catalogue, pool...) before any other component's first
+// frame; its frame step records camera touches, moves the minimap and runs every registered
+// IUpdate in order. On top of the services every part of the game reaches from below
+// (FacadeServices), it holds the HUD's widgets and answers the HUD operations.
+class GameFacade : public FacadeServices {
+ public:
+  GameFacade();
+  ~GameFacade() override;
+
+  // The scene's facade as the concrete class; null when the scene has none.
+  static GameFacade* Instance();
+
+  // ---- fields the scene sets ----
+  // HUD widgets (their objects; the HUD gives them their own types).
+  engine::Ref<engine::SceneObject> Crosshair;
+  engine::Ref<engine::SceneObject> miniMap;
+  engine::Ref<engine::SceneObject> maxMap;
+  engine::Ref<engine::SceneObject> miniplayerIcon;
+  engine::Ref<engine::SceneObject> maxPlayerIcon;
+  engine::Ref<engine::SceneObject> ground;  // map origin; its collider's bounds give the map extent
+  std::string test_Text;                    // debug text read by SetSpeed
+  engine::Ref<engine::SceneObject> touchText;  // present: touch camera look is on
+  engine::Ref<engine::SceneObject> disText;
+  engine::Ref<engine::SceneObject> canvas;
+
+  // ---- runtime ----
+  glm::vec2 touchVect2{0.0f};
+  float tmpX = 0.0f, tmpY = 0.0f, groundx = 0.0f, groundz = 0.0f;
+  glm::vec3 localPos{0.0f};
+  engine::Ref<engine::SceneObject> uitext;  // the last floating text taken from the pool
+
+  // ---- engine hooks ----
+  void Awake() override;
+  void Update() override;
+
+  PlayerInfo* GetCurrentRoleGameObject() const;
+
+  // Debug control: test_Text as the main role's touch look sensitivity. False (with a log line)
+  // when the text is not a number; nothing happens with an empty text or no main role.
+  bool SetSpeed();
+
+  // ---- HUD ----
+  bool EffectDistance(const engine::Transform* tr) const override;
+  void ChangeCamera(PlayerInfo* playerInfo) override;
+  // Map placement: target position relative to the ground as fractions of the ground's extent.
+  void SetSale(const engine::Transform* miniObj);
+  void ShowTextUi(const glm::vec3& pos, const std::string& showT, float showTime) override;
+  // The status tick, every second. Nothing happens while the player or the menus are missing.
+  void RoleUIUPdate();
+  void ResetCrosshair() override;
+  void MoveCrosshair(const engine::Transform* pos) override;
+  void SetWeaponButton() override;
+  void RefreshButtle() override;
+  void SetCameraLookShop(const engine::Transform* setPos) override;
+  glm::vec2 GetMiniMap(const engine::Transform* miniObj);
+  void GetMaxMap();
+
+ protected:
+  void ReadyRoleForPool(engine::Component& role) override;
+
+ private:
+  void TrackCameraTouches();
+  void MiniMapFollow();
+};
+
+}  // namespace game
