@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "game/ai/AIData.h"
+#include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/facade/GameFacade.h"
 
@@ -37,6 +38,8 @@ double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>
 constexpr int kZoneLayer = 2;
 constexpr int kWaterLayer = 4;
 constexpr float kEyeHeight = 1.7f;
+// How high above the towers a teleport may go.
+constexpr float kTeleportCeiling = 1000.0f;
 
 const char* SolidName(SolidKind k) {
   switch (k) {
@@ -340,6 +343,19 @@ engine::Console::Result CityScene::Teleport(const std::vector<std::string>& args
     if (args.size() == 5 && !ParseFloat(args[4], pitch))
       return {false, "teleport: pitch '" + args[4] + "' is not a number"};
     turn = args.size() >= 4;
+    if (city) {
+      // Inside the map's walls, from the riverbed up to well above the towers.
+      const glm::vec3 mn = city->layout->ExtentMin(), mx = city->layout->ExtentMax();
+      const bool inside = target.x >= mn.x && target.x <= mx.x && target.z >= mn.z && target.z <= mx.z &&
+                          target.y >= mn.y && target.y <= mx.y + kTeleportCeiling;
+      if (!inside) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf,
+                      "teleport: (%g, %g, %g) is outside the city (x %.0f to %.0f, z %.0f to %.0f, y %.0f to %.0f)",
+                      target.x, target.y, target.z, mn.x, mx.x, mn.z, mx.z, mn.y, mx.y + kTeleportCeiling);
+        return {false, buf};
+      }
+    }
   } else {
     return {false, usage};
   }
@@ -356,6 +372,8 @@ engine::Console::Result CityScene::Teleport(const std::vector<std::string>& args
     root->transform()->SetPosition(target);
     if (turn) root->transform()->SetRotation(engine::Mathf::Euler(0.0f, yaw, 0.0f));
     if (auto* body = root->GetComponent<engine::Rigidbody>()) body->SetVelocity(glm::vec3(0.0f));
+    // The camera turns with the player, so the next step forward goes where the player faces.
+    if (game::PlayerController* pc = player->PlayerC.get(); pc && turn) pc->FaceCamera(yaw);
     return {true, "teleported the player to " + what};
   }
   if (engine::Camera* cam = engine::Camera::main()) {

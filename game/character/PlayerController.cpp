@@ -354,6 +354,12 @@ void PlayerController::ApplyCameraOrientation(float yaw) {
   rig->transform()->SetRotation(Mathf::Euler(cameraTargetPitch + CameraAngleOverride, yaw, 0.0f));
 }
 
+void PlayerController::FaceCamera(float yaw) {
+  cameraTargetYaw = ClampAngle(yaw, kLowest, kHighest);
+  ApplyCameraOrientation(cameraTargetYaw);
+  if (FollowCameraRig* rig = VirtualCamera.get()) rig->Frame();
+}
+
 void PlayerController::SwingCamera(float yaw) {
   FollowCameraRig* rig = VirtualCamera.get();
   if (!rig) return;

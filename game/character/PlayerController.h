@@ -127,6 +127,8 @@ class PlayerController : public PlayerBase, public IUpdate {
   void DefaultFollowtarget(engine::Transform* fllowTarget, engine::Transform* movetransform);
   void ChangeFollowCar(engine::Transform* fllowTarget, engine::Transform* movetransform, float setzoom);
   void SetCameraZoom(float add);
+  // Turns the camera to look along yaw at once (a teleport, a respawn), keeping its pitch.
+  void FaceCamera(float yaw);
   static float ClampAngle(float lfAngle, float lfMin, float lfMax);
   void CameraRotation();
   void CameraZoom();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/character/CharacterContent.h"
 #include "content/city/CityInfo.h"
 #include "content/city/CityLayout.h"
 #include "content/city/CityScene.h"
@@ -23,6 +24,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "game/ai/AIData.h"
+#include "game/character/FollowCameraRig.h"
+#include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/facade/GameFacade.h"
 
@@ -280,7 +283,9 @@ TEST_F(CitySceneTest, TeleportMovesTheCameraUntilThereIsAPlayer) {
   };
   for (Bad b : {Bad{"teleport nowhere", "no landmark 'nowhere'"}, Bad{"teleport 1 2", "usage"},
                 Bad{"teleport 1 x 3", "'x' is not a number"}, Bad{"teleport 1 2 3 east", "yaw 'east'"},
-                Bad{"teleport", "usage"}, Bad{"teleport 1 2 nan", "'nan' is not a number"}}) {
+                Bad{"teleport", "usage"}, Bad{"teleport 1 2 nan", "'nan' is not a number"},
+                Bad{"teleport 1e9 0 0", "outside the city"}, Bad{"teleport 0 -500 0", "outside the city"},
+                Bad{"teleport 0 5000 0 90", "outside the city"}}) {
     r = console.Execute(b.line);
     EXPECT_FALSE(r.ok) << b.line;
     EXPECT_NE(r.output.find(b.says), std::string::npos) << b.line << " -> " << r.output;
@@ -301,6 +306,28 @@ TEST_F(CitySceneTest, TeleportMovesTheCameraUntilThereIsAPlayer) {
   EXPECT_EQ(cam->transform()->position(), before);
   f->MainPlayer = nullptr;
   E().scene().Destroy(root);
+}
+
+TEST_F(CitySceneTest, TeleportTurnsTheCameraWithThePlayer) {
+  game::GameFacade* f = game::GameFacade::Instance();
+  ASSERT_NE(f, nullptr);
+  // An earlier test may have taken the city's player away: bring one in at the start marker.
+  game::PlayerInfo* player = f->MainPlayer ? f->MainPlayer.get() : content::CharacterContent::SpawnPlayer(E().scene());
+  ASSERT_NE(player, nullptr);
+  game::PlayerController* pc = player->PlayerC.get();
+  ASSERT_NE(pc, nullptr);
+  ASSERT_TRUE(pc->VirtualCamera);
+  for (float yaw : {90.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE(yaw);
+    auto r = E().console().Execute("teleport -36 0.2 8 " + std::to_string(yaw));
+    ASSERT_TRUE(r.ok) << r.output;
+    const glm::vec3 look = pc->VirtualCamera->transform()->forward();
+    const glm::vec3 faces = player->transform()->forward();
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(look.x, 0.0f, look.z)), faces), 0.999f);
+    E().RunFrames(2);  // and it stays turned once the frame runs
+    const glm::vec3 after = pc->VirtualCamera->transform()->forward();
+    EXPECT_GT(glm::dot(glm::normalize(glm::vec3(after.x, 0.0f, after.z)), faces), 0.99f);
+  }
 }
 
 // Two builds with one seed make one city; another seed another; the second build of a seed takes

@@ -1,6 +1,9 @@
 #include <cmath>
 
 #include "MotionFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/character/FollowCameraRig.h"
 
 namespace motiontest {
@@ -153,6 +156,52 @@ TEST_F(FollowCameraTest, RigIsPulledInFrontOfAWall) {
   EXPECT_LT(rig->pulledInDistance, 3.0f);
   EXPECT_GT(rig->pulledInDistance, 2.0f);
   EXPECT_GT(rigObj->transform()->position().z, -3.0f);
+}
+
+TEST_F(FollowCameraTest, TooCloseToTheCharacterItsModelIsHiddenUntilTheCameraBacksOff) {
+  // The character's model: a body, and a part someone else has hidden on purpose.
+  engine::SceneObject* model = c.driver->gameObject();
+  auto* bodyMesh = model->AddComponent<engine::MeshRenderer>(engine::Mesh::Box({0.5f, 1.8f, 0.3f}), nullptr);
+  auto* holster = S().CreateObject("Holster", model)->AddComponent<engine::MeshRenderer>(engine::Mesh::Box({0.1f, 0.1f, 0.1f}), nullptr);
+  holster->SetEnabled(false);
+  auto* cam = rigObj->AddComponent<engine::Camera>();
+  cam->nearClipPlane = 0.3f;
+  c.pc->DefaultFollowtarget(c.root->transform(), c.root->transform());
+  rigObj->transform()->SetRotation(Mathf::Identity());
+  c.pc->cameraTargetYaw = 0.0f;
+  c.pc->cameraTargetPitch = 0.0f;
+  engine::SceneObject* wall = Box("WallBehind", {0.0f, 1.0f, -0.6f}, {10.0f, 4.0f, 0.2f});
+
+  struct Step {
+    float wallZ;     // where the wall behind stands
+    bool hidden;     // the model is hidden after the frame
+  } steps[] = {
+      {-0.6f, true},   // back to the wall: 0.3 m minimum
+      {-1.2f, true},   // backing off, still inside the margin (0.9 + 0.25)
+      {-1.5f, false},  // far enough: shown again
+      {-1.2f, false},  // coming closer inside the margin keeps it shown
+      {-0.9f, true},   // and inside the limit hides it again
+      {-9.0f, false},  // the open street
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << "wall at z=" << st.wallZ);
+    wall->transform()->SetPosition({0.0f, 1.0f, st.wallZ});
+    Frames(1);
+    EXPECT_EQ(rig->targetHidden, st.hidden) << rig->pulledInDistance;
+    EXPECT_EQ(bodyMesh->enabled(), !st.hidden);
+    EXPECT_FALSE(holster->enabled());
+    EXPECT_LE(cam->nearClipPlane, 0.5f * framing->CameraRadius);
+    // The camera never ends up behind the wall.
+    EXPECT_GT(rigObj->transform()->position().z, st.wallZ);
+  }
+
+  // Switched off (a shop view), the rig gives the model back.
+  wall->transform()->SetPosition({0.0f, 1.0f, -0.6f});
+  Frames(1);
+  ASSERT_FALSE(bodyMesh->enabled());
+  rigObj->SetActive(false);
+  EXPECT_TRUE(bodyMesh->enabled());
+  EXPECT_FALSE(holster->enabled());
 }
 
 TEST_F(FollowCameraTest, FacadeHandsTheRigOver) {
