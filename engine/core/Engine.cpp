@@ -149,6 +149,11 @@ void Engine::Frame(float realDt) {
       t.inFixedStep = false;
     }
   }
+  if (t.deltaTime > 0.0f && t.fixedDeltaTime > 0.0) {
+    PhaseClock pc(stats_, FramePhase::Interpolate);
+    const float alpha = static_cast<float>(std::clamp(t.fixedAccumulator / t.fixedDeltaTime, 0.0, 1.0));
+    for (auto& m : modules_) m->Interpolate(alpha);
+  }
   {
     PhaseClock pc(stats_, FramePhase::Start);
     s.RunStarts();

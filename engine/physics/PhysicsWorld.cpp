@@ -857,15 +857,9 @@ void PhysicsWorld::WriteDrawnPoses(float alpha) {
 
 // ---- the step ----
 
-void PhysicsWorld::PollInput() {
-  // A frame without a physics step still moves the drawn pose of interpolated bodies.
-  Engine* e = Engine::Current();
-  if (!e || bodies_.empty()) return;
-  const GameTime& t = e->time();
-  double step = t.fixedDeltaTime;
-  if (step <= 0.0) return;
-  double acc = t.fixedAccumulator + t.deltaTime;
-  if (acc + 1e-7 < step && t.deltaTime > 0.0f) WriteDrawnPoses(static_cast<float>(acc / step));
+void PhysicsWorld::Interpolate(float alpha) {
+  // Also in a frame without a physics step: the drawn pose still moves on.
+  if (!bodies_.empty()) WriteDrawnPoses(alpha);
 }
 
 void PhysicsWorld::PhysicsStep(float step) {
@@ -914,12 +908,6 @@ void PhysicsWorld::PhysicsStep(float step) {
   CollectContacts();
   stepping_ = false;
   Dispatch();
-
-  Engine* e = Engine::Current();
-  if (e) {
-    double acc = e->time().fixedAccumulator;
-    if (acc + 1e-7 < step) WriteDrawnPoses(static_cast<float>(acc / step));
-  }
 }
 
 // ---- contacts ----

@@ -3,6 +3,7 @@
 #include "HookRecorder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/UpdateOrder.h"
 
 using engine::Engine;
 using engine::Ref;
@@ -28,6 +29,32 @@ TEST(SceneHooks, OrderAcrossTwoFrames) {
   EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"a:start", "a:fixed", "a:fixed", "a:update", "a:late"}))
       << "a physics step before the before-first-frame phase must run start first";
   EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"a:fixed", "a:fixed", "a:update", "a:late"}));
+}
+
+// The module phases around the component hooks; the interpolation follows the frame's last
+// physics step, and how far the frame reaches into the next step is its alpha.
+TEST(SceneHooks, ModulePhasesRunInTheFrameOrder) {
+  struct Phases : engine::EngineModule {
+    HookLog* log = nullptr;
+    void PollInput() override { log->Add("input"); }
+    void PhysicsStep(float) override { log->Add("step"); }
+    void Interpolate(float alpha) override { log->Add("interpolate " + std::to_string(alpha).substr(0, 4)); }
+    void Animate(float) override { log->Add("animate"); }
+    void Render() override { log->Add("render"); }
+    void EndFrame() override { log->Add("end"); }
+  };
+  HookLog log;
+  Engine e(engine::EngineConfig{true, 0.03f, 1, ""});
+  e.AddModule<Phases>()->log = &log;
+  e.scene().CreateObject("a")->AddComponent<Recorder>(&log, "a");
+  EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"input", "a:start", "a:fixed", "step", "interpolate 0.50",
+                                                      "a:update", "animate", "a:late", "render", "end"}));
+  // 0.06 s in all: two more steps, and the frame ends exactly on a step.
+  EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"input", "a:fixed", "step", "a:fixed", "step", "interpolate 0.00",
+                                                      "a:update", "animate", "a:late", "render", "end"}));
+  // Paused: no step and nothing to interpolate; the rest of the frame goes on.
+  e.time().timeScale = 0.0f;
+  EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"input", "a:update", "animate", "a:late", "render", "end"}));
 }
 
 TEST(SceneHooks, ComponentAddedDuringUpdateStartsNextFrame) {
@@ -93,7 +120,7 @@ TEST(SceneHooks, OrderFieldSortsWithinAPhase) {
   Engine e;
   auto* late = e.scene().CreateObject("cam")->AddComponent<Recorder>(&log, "cam");
   late->SetEnabled(false);
-  late->order = 100;
+  late->order = engine::UpdateOrder::kCamera;
   late->SetEnabled(true);
   e.scene().CreateObject("x")->AddComponent<Recorder>(&log, "x");
   e.Frame();
