@@ -19,6 +19,7 @@ Result NoFacade(const std::string& cmd) { return {false, cmd + ": there is no ga
 }  // namespace
 
 void SpineDevTools::Install(engine::Engine& e) {
+  if (e.HasDumpSection("progress")) return;  // installed once per engine; every facade asks
   e.RegisterDumpSection("progress", []() -> nlohmann::json {
     GameFacade* f = GameFacade::Instance();
     return f ? f->userData.ToJson() : nlohmann::json();

@@ -215,6 +215,28 @@ TEST(SceneDestroy, TakesEffectAtOnceAndFreesAtFrameEnd) {
   EXPECT_EQ(e.scene().objectCount(), 0u);
 }
 
+// Delayed calls scheduled by the last hooks of a destroyed component never run.
+TEST(SceneDestroy, CallsScheduledWhileGoingAreDropped) {
+  struct Parting : engine::Component {
+    int* calls = nullptr;
+    void OnDisable() override { Invoke("bye", 0.0f, [c = calls] { ++*c; }); }
+    void OnDestroy() override { InvokeRepeating("again", 0.0f, 0.01f, [c = calls] { ++*c; }); }
+  };
+  int calls = 0;
+  Engine e;
+  SceneObject* o = e.scene().CreateObject("o");
+  for (bool disabledFirst : {false, true}) {
+    auto* p = o->AddComponent<Parting>();
+    p->calls = &calls;
+    if (disabledFirst) p->SetEnabled(false);  // an idle component on a live object
+    e.Frame();
+    calls = 0;
+    e.scene().Destroy(p);
+    e.RunFrames(3);
+    EXPECT_EQ(calls, 0) << (disabledFirst ? "disabled first" : "live");
+  }
+}
+
 TEST(SceneDestroy, ComponentAloneLeavesItsObject) {
   HookLog log;
   Engine e;
