@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/UpdateOrder.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/character/PlayerInfo.h"
@@ -14,7 +15,7 @@ namespace content {
 
 DevPlayerInput::DevPlayerInput() {
   // Before the facade's frame step, which runs the locomotion.
-  order = -100;
+  order = engine::UpdateOrder::kInput;
 }
 
 void DevPlayerInput::Update() {

@@ -70,7 +70,7 @@ bool TouchControls::Build(engine::SceneObject* canvas, game::GameFacade* facade)
     auto* router = scene->CreateObject("DoubleTouchManager")->AddComponent<game::DoubleTouchManager>();
     router->layer = engine::Layers::Mask(engine::Layers::NameToLayer("touchItem"));
   }
-  if (engine::Engine* e = engine::Engine::Current()) RegisterDump(*e);
+  if (engine::Engine* e = engine::Engine::Current(); e && !e->HasDumpPart("ui", "touch")) RegisterDump(*e);
   return true;
 }
 
@@ -81,7 +81,7 @@ void TouchControls::Show(game::GameFacade& facade, game::ScrollCircle* current) 
 
 nlohmann::json TouchControls::DumpUi() {
   engine::UiModule* ui = engine::UiModule::Current();
-  nlohmann::json j = ui ? ui->Dump() : nlohmann::json::object();
+  nlohmann::json j = nlohmann::json::object();
   if (ui) ui->UpdateLayout();
   const nlohmann::json tracked = UiDumpRects::Dump();
   for (auto it = tracked.begin(); it != tracked.end(); ++it) j[it.key()] = it.value();
@@ -101,6 +101,6 @@ nlohmann::json TouchControls::DumpUi() {
   return j;
 }
 
-void TouchControls::RegisterDump(engine::Engine& e) { e.RegisterDumpSection("ui", [] { return DumpUi(); }); }
+void TouchControls::RegisterDump(engine::Engine& e) { e.ExtendDumpSection("ui", "touch", [] { return DumpUi(); }); }
 
 }  // namespace content

@@ -63,7 +63,7 @@ class Component : public Object {
   bool isActiveAndEnabled() const { return live_; }
   bool started() const { return started_; }
 
-  // Lower runs earlier within a phase; cameras' after-frame steps use a high order.
+  // Lower runs earlier within a phase: one of the names in UpdateOrder.h.
   int order = 0;
 
   // Hooks.

@@ -149,6 +149,11 @@ void Engine::Frame(float realDt) {
       t.inFixedStep = false;
     }
   }
+  if (t.deltaTime > 0.0f && t.fixedDeltaTime > 0.0) {
+    PhaseClock pc(stats_, FramePhase::Interpolate);
+    const float alpha = static_cast<float>(std::clamp(t.fixedAccumulator / t.fixedDeltaTime, 0.0, 1.0));
+    for (auto& m : modules_) m->Interpolate(alpha);
+  }
   {
     PhaseClock pc(stats_, FramePhase::Start);
     s.RunStarts();
@@ -182,10 +187,46 @@ void Engine::Frame(float realDt) {
   AdvanceLoads();
 }
 
+bool Engine::RegisterDumpSection(const std::string& name, DumpFn fn) {
+  if (dumpSections_.count(name)) {
+    Log::Error("dump section '" + name + "' is registered already; the second registration is ignored");
+    return false;
+  }
+  dumpSections_.emplace(name, std::move(fn));
+  return true;
+}
+
+bool Engine::ExtendDumpSection(const std::string& name, const std::string& part, DumpFn fn) {
+  auto& parts = dumpParts_[name];
+  if (parts.count(part)) {
+    Log::Error("dump section '" + name + "' has a part '" + part + "' already; the second one is ignored");
+    return false;
+  }
+  parts.emplace(part, std::move(fn));
+  return true;
+}
+
+bool Engine::HasDumpPart(const std::string& name, const std::string& part) const {
+  auto it = dumpParts_.find(name);
+  return it != dumpParts_.end() && it->second.count(part) != 0;
+}
+
 nlohmann::json Engine::DumpSections() const {
   nlohmann::json j = nlohmann::json::object();
   for (auto& [name, fn] : dumpSections_)
     if (fn) j[name] = fn();
+  for (auto& [name, parts] : dumpParts_) {
+    nlohmann::json& section = j[name];
+    if (!section.is_object()) section = nlohmann::json::object();
+    for (auto& [part, fn] : parts) {
+      if (!fn) continue;
+      nlohmann::json add = fn();
+      if (add.is_object())
+        section.update(add);
+      else
+        section[part] = std::move(add);  // not an object: kept under the part's name
+    }
+  }
   return j;
 }
 

@@ -119,9 +119,16 @@ class Engine {
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
   const std::string& sceneName() const { return scene_->name; }
 
-  // Sections of the state dump; each subsystem adds its own under a name.
+  // Sections of the state dump; each subsystem adds its own under a name. A name is registered
+  // once: a second registration is refused with an error in the log (false).
   using DumpFn = std::function<nlohmann::json()>;
-  void RegisterDumpSection(const std::string& name, DumpFn fn) { dumpSections_[name] = std::move(fn); }
+  bool RegisterDumpSection(const std::string& name, DumpFn fn);
+  // Adds keys to another subsystem's section: the object `fn` returns is merged into the section
+  // `name` after the section's own keys (parts in name order; a part's key wins a clash). A part
+  // is registered once, like a section.
+  bool ExtendDumpSection(const std::string& name, const std::string& part, DumpFn fn);
+  bool HasDumpSection(const std::string& name) const { return dumpSections_.count(name) != 0; }
+  bool HasDumpPart(const std::string& name, const std::string& part) const;
   nlohmann::json DumpSections() const;
 
   // Kinds of scripted input event, by the key that names them in a script line ("key", "mouse",
@@ -148,6 +155,7 @@ class Engine {
   std::map<std::string, TemplateFactory> templates_;
   std::map<std::string, SceneDef> scenes_;
   std::map<std::string, DumpFn> dumpSections_;
+  std::map<std::string, std::map<std::string, DumpFn>> dumpParts_;
   std::map<std::string, ScriptEventFn> scriptEvents_;
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::chrono::steady_clock::time_point lastFrame_;

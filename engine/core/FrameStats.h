@@ -5,7 +5,8 @@
 
 namespace engine {
 
-enum class FramePhase { Input, Physics, Start, Update, Routines, Animate, LateUpdate, Render, Destroy, Total, Count };
+// The frame phases in their order (UpdateOrder.h tells what each runs).
+enum class FramePhase { Input, Physics, Interpolate, Start, Update, Routines, Animate, LateUpdate, Render, Destroy, Total, Count };
 
 // Mean and max milliseconds of each frame phase, measured around the phases, never inside them.
 class FrameStats {
@@ -22,7 +23,7 @@ class FrameStats {
   uint64_t frames() const { return frames_; }
   void Reset() { *this = FrameStats{}; }
   static std::string_view Name(FramePhase p) {
-    static constexpr std::string_view names[] = {"input", "physics", "start", "update", "routines",
+    static constexpr std::string_view names[] = {"input", "physics", "interpolate", "start", "update", "routines",
                                                  "animate", "lateUpdate", "render", "destroy", "frame"};
     return names[static_cast<size_t>(p)];
   }

@@ -342,14 +342,12 @@ void Scene::Destroy(SceneObject* obj) {
 
 void Scene::DestroyRecursive(SceneObject* obj) {
   obj->destroyed_ = true;
-  bool wasActive = obj->activeInHierarchy_;
   obj->activeInHierarchy_ = false;
   for (size_t i = 0; i < obj->components_.size(); ++i) {
     Component* c = obj->components_[i].get();
     if (c->destroyed_) continue;
     DestroyComponentNow(c);
   }
-  (void)wasActive;
   std::vector<Transform*> kids = obj->transform_.children_;
   for (Transform* k : kids)
     if (!k->gameObject_->destroyed_) DestroyRecursive(k->gameObject_);
@@ -362,11 +360,11 @@ void Scene::DestroyComponentNow(Component* c) {
     StopOwned(c, true, true);
     c->OnDisable();
   }
-  StopOwned(c, true, true);
   if (c->awake_) c->OnDestroy();
   c->destroyed_ = true;
-  c->live_ = false;
-  for (int l = 0; l < 3; ++l) RemoveFromList(l, c);
+  // Delayed calls the disable and destroy hooks scheduled go with it (a disabled component on an
+  // active object may schedule them).
+  StopOwned(c, true, true);
   if (c->startQueued_) {
     startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c), startQueue_.end());
     c->startQueued_ = false;

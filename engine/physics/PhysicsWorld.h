@@ -35,8 +35,9 @@ class PhysicsWorld : public EngineModule {
   // The current engine's physics module, or null.
   static PhysicsWorld* Current();
 
-  void PollInput() override;
   void PhysicsStep(float step) override;
+  // Interpolated bodies show their pose between the last two steps.
+  void Interpolate(float alpha) override;
 
   glm::vec3 gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& g);

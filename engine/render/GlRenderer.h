@@ -39,6 +39,10 @@ class GlRenderer {
   int drawCalls() const { return drawCalls_; }
 
  private:
+  // Compiles and links every program; false with the first error (what exists is kept for the
+  // destructor to free).
+  bool BuildPrograms(std::string& error);
+
   struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     uint32_t version = 0;

@@ -1,6 +1,7 @@
 #include "game/character/FollowCameraRig.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/UpdateOrder.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
@@ -10,7 +11,7 @@ namespace game {
 
 FollowCameraRig::FollowCameraRig() {
   // Cameras frame the scene after everything else has moved.
-  order = 10000;
+  order = engine::UpdateOrder::kCamera;
 }
 
 void FollowCameraRig::Awake() { framing_ = gameObject()->GetComponent<CameraFraming>(); }

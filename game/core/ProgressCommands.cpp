@@ -19,6 +19,7 @@ Result NoFacade(const std::string& cmd) { return {false, cmd + ": there is no ga
 }  // namespace
 
 void ProgressCommands::Install(engine::Engine& e) {
+  if (e.HasDumpSection("progress")) return;  // installed once per engine
   e.RegisterDumpSection("progress", []() -> nlohmann::json {
     FacadeServices* f = FacadeServices::Instance();
     return f ? f->userData.ToJson() : nlohmann::json();

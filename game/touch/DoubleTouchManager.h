@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/UpdateOrder.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ class DoubleTouchManager : public engine::Component {
   static engine::Ref<DoubleTouchManager> intance;
 
   // Routes before the items take their own frame step, so a touch and its bookkeeping share a frame.
-  DoubleTouchManager() { order = -100; }
+  DoubleTouchManager() { order = engine::UpdateOrder::kInput; }
 
   engine::Ref<TouchItem> _mouseObj;  // the item the mouse holds; nothing in the game sets it
 

@@ -3,6 +3,7 @@
 #include "HookRecorder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/UpdateOrder.h"
 
 using engine::Engine;
 using engine::Ref;
@@ -28,6 +29,32 @@ TEST(SceneHooks, OrderAcrossTwoFrames) {
   EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"a:start", "a:fixed", "a:fixed", "a:update", "a:late"}))
       << "a physics step before the before-first-frame phase must run start first";
   EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"a:fixed", "a:fixed", "a:update", "a:late"}));
+}
+
+// The module phases around the component hooks; the interpolation follows the frame's last
+// physics step, and how far the frame reaches into the next step is its alpha.
+TEST(SceneHooks, ModulePhasesRunInTheFrameOrder) {
+  struct Phases : engine::EngineModule {
+    HookLog* log = nullptr;
+    void PollInput() override { log->Add("input"); }
+    void PhysicsStep(float) override { log->Add("step"); }
+    void Interpolate(float alpha) override { log->Add("interpolate " + std::to_string(alpha).substr(0, 4)); }
+    void Animate(float) override { log->Add("animate"); }
+    void Render() override { log->Add("render"); }
+    void EndFrame() override { log->Add("end"); }
+  };
+  HookLog log;
+  Engine e(engine::EngineConfig{true, 0.03f, 1, ""});
+  e.AddModule<Phases>()->log = &log;
+  e.scene().CreateObject("a")->AddComponent<Recorder>(&log, "a");
+  EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"input", "a:start", "a:fixed", "step", "interpolate 0.50",
+                                                      "a:update", "animate", "a:late", "render", "end"}));
+  // 0.06 s in all: two more steps, and the frame ends exactly on a step.
+  EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"input", "a:fixed", "step", "a:fixed", "step", "interpolate 0.00",
+                                                      "a:update", "animate", "a:late", "render", "end"}));
+  // Paused: no step and nothing to interpolate; the rest of the frame goes on.
+  e.time().timeScale = 0.0f;
+  EXPECT_EQ(Frame(e, log), (std::vector<std::string>{"input", "a:update", "animate", "a:late", "render", "end"}));
 }
 
 TEST(SceneHooks, ComponentAddedDuringUpdateStartsNextFrame) {
@@ -93,7 +120,7 @@ TEST(SceneHooks, OrderFieldSortsWithinAPhase) {
   Engine e;
   auto* late = e.scene().CreateObject("cam")->AddComponent<Recorder>(&log, "cam");
   late->SetEnabled(false);
-  late->order = 100;
+  late->order = engine::UpdateOrder::kCamera;
   late->SetEnabled(true);
   e.scene().CreateObject("x")->AddComponent<Recorder>(&log, "x");
   e.Frame();
@@ -186,6 +213,28 @@ TEST(SceneDestroy, TakesEffectAtOnceAndFreesAtFrameEnd) {
   e.RunFrames(3);
   EXPECT_TRUE(log.lines.empty()) << "no hook after destruction";
   EXPECT_EQ(e.scene().objectCount(), 0u);
+}
+
+// Delayed calls scheduled by the last hooks of a destroyed component never run.
+TEST(SceneDestroy, CallsScheduledWhileGoingAreDropped) {
+  struct Parting : engine::Component {
+    int* calls = nullptr;
+    void OnDisable() override { Invoke("bye", 0.0f, [c = calls] { ++*c; }); }
+    void OnDestroy() override { InvokeRepeating("again", 0.0f, 0.01f, [c = calls] { ++*c; }); }
+  };
+  int calls = 0;
+  Engine e;
+  SceneObject* o = e.scene().CreateObject("o");
+  for (bool disabledFirst : {false, true}) {
+    auto* p = o->AddComponent<Parting>();
+    p->calls = &calls;
+    if (disabledFirst) p->SetEnabled(false);  // an idle component on a live object
+    e.Frame();
+    calls = 0;
+    e.scene().Destroy(p);
+    e.RunFrames(3);
+    EXPECT_EQ(calls, 0) << (disabledFirst ? "disabled first" : "live");
+  }
 }
 
 TEST(SceneDestroy, ComponentAloneLeavesItsObject) {

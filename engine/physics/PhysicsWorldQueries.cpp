@@ -1,0 +1,409 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorldInternal.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+// Queries: rays, casts and overlaps with layer masks, triggers and the start-inside rule.
+namespace engine {
+
+using physics_detail::ResolveCollider;
+using physics_detail::TagOf;
+
+namespace {
+
+// Convex cores closer than their margins overlap.
+bool ConvexOverlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b, const btTransform& tb) {
+  btGjkEpaSolver2::sResults r;
+  btVector3 guess = tb.getOrigin() - ta.getOrigin();
+  if (guess.length2() < 1e-12f) guess = btVector3(1, 0, 0);
+  if (!btGjkEpaSolver2::Distance(a, ta, b, tb, guess, r)) return true;
+  return r.distance - (a->getMargin() + b->getMargin()) <= 1e-5f;
+}
+
+struct TriangleOverlap : btTriangleCallback {
+  const btConvexShape* query;
+  btTransform queryInMesh;
+  bool found = false;
+  void processTriangle(btVector3* tri, int, int) override {
+    if (found) return;
+    btTriangleShape t(tri[0], tri[1], tri[2]);
+    t.setMargin(0.0f);
+    btTransform id;
+    id.setIdentity();
+    if (ConvexOverlap(query, queryInMesh, &t, id)) found = true;
+  }
+};
+
+bool ShapeOverlaps(const btCollisionShape& query, const btTransform& qt, const btCollisionShape* shape,
+                   const btTransform& st) {
+  if (!shape || !query.isConvex()) return false;
+  const auto* q = static_cast<const btConvexShape*>(&query);
+  if (shape->isConvex()) return ConvexOverlap(q, qt, static_cast<const btConvexShape*>(shape), st);
+  if (shape->isConcave()) {
+    TriangleOverlap cb;
+    cb.query = q;
+    cb.queryInMesh = st.inverse() * qt;
+    btVector3 mn, mx;
+    query.getAabb(cb.queryInMesh, mn, mx);
+    static_cast<const btConcaveShape*>(shape)->processAllTriangles(&cb, mn, mx);
+    return cb.found;
+  }
+  return false;
+}
+
+bool ShapeContainsPoint(const btCollisionShape* s, const btTransform& t, const btVector3& p) {
+  if (!s) return false;
+  btVector3 l = t.invXform(p);
+  switch (s->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+      return std::fabs(l.x()) <= h.x() && std::fabs(l.y()) <= h.y() && std::fabs(l.z()) <= h.z();
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+      return l.length() <= static_cast<const btSphereShape*>(s)->getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<const btCapsuleShape*>(s);
+      int up = c->getUpAxis();
+      float hh = c->getHalfHeight();
+      btVector3 q = l;
+      q[up] = std::clamp(l[up], -hh, hh);
+      return (l - q).length() <= c->getRadius();
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// ---- queries ----
+
+void PhysicsWorld::QueryPrologue() {
+  Flush();
+  if (matrixDirty_) ApplyLayerMatrix();
+  if (!autoSyncTransforms || stepping_) return;
+  // Bodies and statics that have moved before; the rest of the city is checked each step.
+  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
+  for (size_t i = 0; i < mobile_.size();) {
+    Collider* c = mobile_[i];
+    size_t before = mobile_.size();
+    SyncStandalone(c);
+    if (mobile_.size() == before) ++i;
+  }
+  Flush();
+}
+
+bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction q) const {
+  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+}
+
+bool PhysicsWorld::Accepts(const Collider* c, uint32_t mask, bool triggers) const {
+  if (!c || !c->isActiveAndEnabled()) return false;
+  if (c->isTrigger_ && !triggers) return false;
+  return (mask & (1u << c->gameObject()->layer())) != 0;
+}
+
+float PhysicsWorld::ClipLength(const glm::vec3& origin, float maxDistance) const {
+  btVector3 mn, mx;
+  bt_->broadphase.getBroadphaseAabb(mn, mx);
+  glm::vec3 a = bt::V(mn), b = bt::V(mx);
+  glm::vec3 far = glm::max(glm::abs(a - origin), glm::abs(b - origin));
+  float reach = glm::length(far) + 1.0f;
+  if (!(maxDistance < reach)) return reach;  // also catches infinity and NaN
+  return std::max(0.0f, maxDistance);
+}
+
+void PhysicsWorld::FillHit(RaycastHit* hit, Collider* c, const glm::vec3& point, const glm::vec3& normal,
+                           float distance, int triangle) {
+  if (!hit) return;
+  hit->point = point;
+  hit->normal = normal;
+  hit->distance = distance;
+  hit->collider = c;
+  hit->rigidbody = c->body_;
+  hit->triangleIndex = triangle;
+}
+
+namespace {
+// Shape and pose of a collider as Bullet has it.
+bool ColliderShape(const Collider* c, const btCollisionObject* o, int child, const btCollisionShape*& shape,
+                   btTransform& pose) {
+  if (!o) return false;
+  pose = o->getWorldTransform();
+  shape = o->getCollisionShape();
+  if (shape && shape->isCompound() && child >= 0) {
+    auto* cs = static_cast<const btCompoundShape*>(shape);
+    if (child >= cs->getNumChildShapes()) return false;
+    pose = pose * cs->getChildTransform(child);
+    shape = cs->getChildShape(child);
+  }
+  (void)c;
+  return shape != nullptr;
+}
+
+}  // namespace
+
+namespace {
+// Ray candidates: our objects, minus a single primitive the ray starts in.
+bool WorthTesting(btBroadphaseProxy* p, const btVector3& from) {
+  auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+  if (!TagOf(o)) return false;
+  const btCollisionShape* s = o->getCollisionShape();
+  return !(s && s->isConvex() && ShapeContainsPoint(s, o->getWorldTransform(), from));
+}
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggerInteraction q) {
+  QueryPrologue();
+  float len = glm::length(direction);
+  if (!(len > 1e-12f)) return false;
+  glm::vec3 dir = direction / len;
+  float dist = ClipLength(origin, maxDistance);
+  if (dist <= 0.0f) return false;
+  struct Cb : btCollisionWorld::ClosestRayResultCallback {
+    PhysicsWorld* world;
+    uint32_t mask;
+    bool triggers;
+    Collider* best = nullptr;
+    int triangle = -1;
+    Cb(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return WorthTesting(p, m_rayFromWorld); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* c = ResolveCollider(r.m_collisionObject, idx);
+      if (!world->Accepts(c, mask, triggers)) return m_closestHitFraction;
+      const btCollisionShape* s;
+      btTransform pose;
+      if (ColliderShape(c, r.m_collisionObject, TagOf(r.m_collisionObject)->collider ? -1 : idx, s, pose) &&
+          ShapeContainsPoint(s, pose, m_rayFromWorld))
+        return m_closestHitFraction;  // starts inside: not a hit
+      best = c;
+      triangle = TagOf(r.m_collisionObject)->collider ? idx : -1;
+      return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+  };
+  btVector3 from = bt::V(origin), to = bt::V(origin + dir * dist);
+  Cb cb(from, to);
+  cb.world = this;
+  cb.mask = layerMask;
+  cb.triggers = HitsTriggers(q);
+  if (!queriesHitBackfaces) cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+  bt_->world.rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.best) return false;
+  FillHit(hit, cb.best, bt::V(cb.m_hitPointWorld), glm::normalize(bt::V(cb.m_hitNormalWorld)),
+          cb.m_closestHitFraction * dist, cb.triangle);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float maxDistance, uint32_t layerMask, QueryTriggerInteraction q) {
+  QueryPrologue();
+  std::vector<RaycastHit> out;
+  float len = glm::length(direction);
+  if (!(len > 1e-12f)) return out;
+  glm::vec3 dir = direction / len;
+  float dist = ClipLength(origin, maxDistance);
+  if (dist <= 0.0f) return out;
+  struct Found {
+    Collider* c;
+    glm::vec3 p, n;
+    float f;
+    int tri;
+  };
+  struct Cb : btCollisionWorld::RayResultCallback {
+    PhysicsWorld* world;
+    uint32_t mask;
+    bool triggers;
+    btVector3 from;
+    std::vector<Found> found;
+    btVector3 to;
+    bool needsCollision(btBroadphaseProxy* p) const override { return WorthTesting(p, from); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* c = ResolveCollider(r.m_collisionObject, idx);
+      if (!world->Accepts(c, mask, triggers)) return 1.0f;
+      bool standalone = TagOf(r.m_collisionObject)->collider != nullptr;
+      const btCollisionShape* s;
+      btTransform pose;
+      if (ColliderShape(c, r.m_collisionObject, standalone ? -1 : idx, s, pose) && ShapeContainsPoint(s, pose, from))
+        return 1.0f;
+      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      btVector3 p = from.lerp(to, r.m_hitFraction);
+      found.push_back({c, bt::V(p), glm::normalize(bt::V(n)), r.m_hitFraction, standalone ? idx : -1});
+      m_collisionObject = r.m_collisionObject;
+      return 1.0f;
+    }
+  };
+  Cb cb;
+  cb.world = this;
+  cb.mask = layerMask;
+  cb.triggers = HitsTriggers(q);
+  cb.from = bt::V(origin);
+  cb.to = bt::V(origin + dir * dist);
+  if (!queriesHitBackfaces) cb.m_flags |= btTriangleRaycastCallback::kF_FilterBackfaces;
+  bt_->world.rayTest(cb.from, cb.to, cb);
+  // Nearest first; one hit per collider (a mesh reports each triangle).
+  std::sort(cb.found.begin(), cb.found.end(), [](const Found& x, const Found& y) {
+    return x.f != y.f ? x.f < y.f : x.c->serial() < y.c->serial();
+  });
+  std::vector<const Collider*> seen;
+  for (const Found& f : cb.found) {
+    if (std::find(seen.begin(), seen.end(), f.c) != seen.end()) continue;
+    seen.push_back(f.c);
+    RaycastHit h;
+    FillHit(&h, f.c, f.p, f.n, f.f * dist, f.tri);
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& from, const glm::quat& rot,
+                              const glm::vec3& direction, float maxDistance, uint32_t mask,
+                              QueryTriggerInteraction q, RaycastHit* hit) {
+  QueryPrologue();
+  float len = glm::length(direction);
+  if (!(len > 1e-12f)) return false;
+  glm::vec3 dir = direction / len;
+  float dist = ClipLength(from, maxDistance);
+  if (dist <= 0.0f) return false;
+  btTransform t0 = bt::T(from, rot), t1 = bt::T(from + dir * dist, rot);
+  struct Cb : btCollisionWorld::ConvexResultCallback {
+    PhysicsWorld* world;
+    uint32_t mask;
+    bool triggers;
+    const btCollisionShape* query;
+    btTransform start;
+    std::vector<const Collider*> inside;
+    Collider* best = nullptr;
+    glm::vec3 point{0.0f}, normal{0.0f};
+    int triangle = -1;
+    // A single shape the cast starts in is never reported: skip it before Bullet sweeps it (a
+    // sweep from inside costs a penetration solve).
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+      if (!TagOf(o)) return false;
+      const btCollisionShape* s = o->getCollisionShape();
+      if (s && s->isConvex() && ShapeOverlaps(*query, start, s, o->getWorldTransform())) return false;
+      return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+      bool standalone = TagOf(r.m_hitCollisionObject)->collider != nullptr;
+      int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* c = ResolveCollider(r.m_hitCollisionObject, idx);
+      if (!world->Accepts(c, mask, triggers)) return m_closestHitFraction;
+      if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+      if (std::find(inside.begin(), inside.end(), c) != inside.end()) return m_closestHitFraction;
+      const btCollisionShape* s;
+      btTransform pose;
+      if (ColliderShape(c, r.m_hitCollisionObject, standalone ? -1 : idx, s, pose) &&
+          ShapeOverlaps(*query, start, s, pose)) {
+        inside.push_back(c);  // started inside or touching: never reported
+        return m_closestHitFraction;
+      }
+      m_closestHitFraction = r.m_hitFraction;
+      best = c;
+      point = bt::V(r.m_hitPointLocal);
+      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      normal = glm::normalize(bt::V(n));
+      triangle = standalone ? idx : -1;
+      return r.m_hitFraction;
+    }
+  };
+  Cb cb;
+  cb.world = this;
+  cb.mask = mask;
+  cb.triggers = HitsTriggers(q);
+  cb.query = &shape;
+  cb.start = t0;
+  bt_->world.convexSweepTest(static_cast<const btConvexShape*>(&shape), t0, t1, cb, 0.0f);
+  if (!cb.best) return false;
+  FillHit(hit, cb.best, cb.point, cb.normal, cb.m_closestHitFraction * dist, cb.triangle);
+  return true;
+}
+
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit* hit,
+                              float maxDistance, uint32_t layerMask, QueryTriggerInteraction q) {
+  btSphereShape s(std::max(1e-4f, radius));
+  return ConvexCast(s, origin, glm::quat(1, 0, 0, 0), direction, maxDistance, layerMask, q, hit);
+}
+
+bool PhysicsWorld::BoxCast(const glm::vec3& center, const glm::vec3& halfExtents, const glm::vec3& direction,
+                           RaycastHit* hit, const glm::quat& orientation, float maxDistance, uint32_t layerMask,
+                           QueryTriggerInteraction q) {
+  btBoxShape s(bt::V(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
+  return ConvexCast(s, center, glm::normalize(orientation), direction, maxDistance, layerMask, q, hit);
+}
+
+std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, const glm::vec3& center,
+                                             const glm::quat& rot, uint32_t mask, QueryTriggerInteraction q) {
+  QueryPrologue();
+  btTransform pose = bt::T(center, rot);
+  btVector3 mn, mx;
+  shape.getAabb(pose, mn, mx);
+  struct Cb : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* p) override {
+      objects.push_back(static_cast<btCollisionObject*>(p->m_clientObject));
+      return true;
+    }
+  } cb;
+  bt_->broadphase.aabbTest(mn, mx, cb);
+  bool triggers = HitsTriggers(q);
+  std::vector<Collider*> out;
+  for (btCollisionObject* o : cb.objects) {
+    const BulletTag* tag = TagOf(o);
+    if (!tag) continue;
+    if (tag->collider) {
+      Collider* c = tag->collider;
+      if (Accepts(c, mask, triggers) && ShapeOverlaps(shape, pose, o->getCollisionShape(), o->getWorldTransform()))
+        out.push_back(c);
+      continue;
+    }
+    if (!tag->body) continue;
+    const auto& cs = tag->body->colliders();
+    bool compound = o->getCollisionShape()->isCompound();
+    for (size_t i = 0; i < cs.size(); ++i) {
+      Collider* c = cs[i];
+      if (!Accepts(c, mask, triggers)) continue;
+      const btCollisionShape* s;
+      btTransform sp;
+      if (ColliderShape(c, o, compound ? static_cast<int>(i) : -1, s, sp) && ShapeOverlaps(shape, pose, s, sp))
+        out.push_back(c);
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
+                                                   QueryTriggerInteraction q) {
+  btSphereShape s(std::max(1e-4f, radius));
+  return Overlap(s, center, glm::quat(1, 0, 0, 0), layerMask, q);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                                                const glm::quat& orientation, uint32_t layerMask,
+                                                QueryTriggerInteraction q) {
+  btBoxShape s(bt::V(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
+  return Overlap(s, center, glm::normalize(orientation), layerMask, q);
+}
+
+}  // namespace engine
