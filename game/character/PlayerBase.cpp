@@ -51,6 +51,38 @@ float PlayerBase::GetAngleFromForward(const glm::vec3& worldDirection) const {
   return std::atan2(local.x, local.z) * 57.29578f;
 }
 
+namespace {
+// Metres per physics step (5 m/s) above which the landing guard steps in.
+constexpr float kLandingGuardFall = 0.1f;
+}  // namespace
+
+void PlayerBase::FixedUpdate() {
+  engine::Rigidbody* body = r.get();
+  engine::CapsuleCollider* cap = capsule.get();
+  if (!body || !cap || body->isKinematic() || !groundLayers) return;
+  const float step = engine::Time::fixedDeltaTime();
+  const glm::vec3 up = transform()->up();
+  const glm::vec3 g = GetGravity();
+  const glm::vec3 v = body->velocity();
+  // This step's fall along the up axis, gravity included, as Bullet will integrate it.
+  const float fall = -glm::dot(v + g * step, up) * step;
+  const float radius = cap->radius();
+  // Slower falls (walking down a slope, a step down) are the solver's own business.
+  if (fall <= kLandingGuardFall) return;
+  // The capsule's lowest sphere, a little raised so a cast that starts touching still sees it.
+  const float skin = 0.05f;
+  const glm::vec3 bottom = body->position() + up * (cap->center().y - cap->height() * 0.5f + radius + skin);
+  engine::RaycastHit hitGround;
+  if (!engine::Physics::SphereCast(bottom, radius * 0.9f, -up, hitGround, fall + skin, groundLayers,
+                                   engine::QueryTriggerInteraction::Ignore))
+    return;
+  const float allowed = glm::max(0.0f, hitGround.distance - skin);
+  if (allowed >= fall) return;
+  // Keep the sideways motion; along up, the velocity that lands it on the surface this step.
+  const glm::vec3 along = up * glm::dot(v, up);
+  body->SetVelocity(v - along - up * (allowed / step) - g * step);
+}
+
 engine::RaycastHit PlayerBase::GetSpherecastHit() {
   engine::Rigidbody* body = r.get();
   if (!body) return h;

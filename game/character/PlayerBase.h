@@ -55,6 +55,10 @@ class PlayerBase : public engine::Component {
   void ZeroFriction();
 
   void Start() override;
+  // The landing guard: a character falling fast would end a physics step inside the ground
+  // (Bullet then pushes it out over several steps, and the ground probe flickers). It is slowed
+  // to meet the ground exactly at the end of the step.
+  void FixedUpdate() override;
 
  protected:
   // Runs once before the character's first frame; derived classes run this first in theirs.

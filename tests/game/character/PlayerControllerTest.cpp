@@ -157,6 +157,29 @@ TEST_F(MotionTest, JumpTakesOffAtJumpPowerAndLands) {
   EXPECT_NEAR(c.root->transform()->position().y, 0.0f, 0.05f);
 }
 
+// However far it falls, the body never ends a step in the floor, and it lands once: grounded from
+// the first touch on, with no airborne frame in between.
+TEST_F(MotionTest, AFallOfAnyHeightLandsOnTheFloorNotInIt) {
+  Floor();
+  for (float height : {2.0f, 20.0f, 100.0f, 250.0f}) {
+    SCOPED_TRACE(testing::Message() << "from " << height << " m");
+    Character c = MakeCharacter({0, height, 0});
+    float lowest = height;
+    int touched = -1, relapses = 0;
+    for (int i = 0; i < 400 && (touched < 0 || i < touched + 45); ++i) {
+      Frames(1);
+      lowest = std::min(lowest, c.root->transform()->position().y);
+      if (touched < 0 && c.pc->onGround()) touched = i;
+      else if (touched >= 0 && !c.pc->onGround()) ++relapses;
+    }
+    ASSERT_GE(touched, 0);
+    EXPECT_GT(lowest, -0.06f);
+    EXPECT_EQ(relapses, 0);
+    EXPECT_NEAR(c.root->transform()->position().y, 0.0f, 0.05f);
+    S().Destroy(c.root);
+  }
+}
+
 TEST_F(MotionTest, DoubleJumpNeedsAReleaseAndComesOncePerAirbornePhase) {
   Floor();
   Character c = MakeCharacter({0, 0, 0});
