@@ -210,12 +210,21 @@ void CityGenerator::Ramp(glm::vec3 low, glm::vec3 high, float width, CityMateria
   SolidBox(RampBox(low, high, width, 0.3f), SolidKind::Ramp, mat, color);
 }
 
+bool CityGenerator::KeptClear(glm::vec2 at) const {
+  for (const glm::vec2& p : keepClear_)
+    if (glm::distance(p, at) < kClearRadius) return true;
+  return false;
+}
+
 void CityGenerator::Tree(glm::vec2 at, float base, float scale) {
   float trunk = 2.4f * scale;
+  // The random draws come first either way, so a tree left out changes nothing else in the city.
+  glm::vec3 leaf = Jitter({0.30f, 0.52f, 0.22f}, 0.06f);
+  const bool cone = rng_.Value() < 0.3f;
+  if (KeptClear(at)) return;
   Solid({at.x - 0.15f, base, at.y - 0.15f}, {at.x + 0.15f, base + trunk, at.y + 0.15f}, SolidKind::Trunk,
         CityMaterial::Trunk, kTrunkColor);
-  glm::vec3 leaf = Jitter({0.30f, 0.52f, 0.22f}, 0.06f);
-  if (rng_.Value() < 0.3f) {
+  if (cone) {
     Deco(CityShape::Cone, {at.x - 1.4f * scale, base + trunk - 0.6f, at.y - 1.4f * scale},
          {at.x + 1.4f * scale, base + trunk + 3.6f * scale, at.y + 1.4f * scale}, CityMaterial::Foliage, leaf * 0.85f);
   } else {
@@ -225,6 +234,7 @@ void CityGenerator::Tree(glm::vec2 at, float base, float scale) {
 }
 
 void CityGenerator::Lamp(glm::vec2 at, float base, glm::vec2 toward) {
+  if (KeptClear(at)) return;
   Solid({at.x - 0.08f, base, at.y - 0.08f}, {at.x + 0.08f, base + 5.6f, at.y + 0.08f}, SolidKind::Post,
         CityMaterial::LampPost, kPostColor);
   glm::vec2 arm = at + toward * 0.5f;
@@ -1093,13 +1103,15 @@ void CityGenerator::Placement() {
     int ix = rng_.Range(0, L::kBlocks), iz = rng_.Range(0, L::kBlocks), side = rng_.Range(0, 4);
     pickup(static_cast<PickupKind>(rng_.Range(0, 3)), SidewalkPoint(ix, iz, side));
   }
-
-  out_.respawn = {{-108.0f, kSide, -24.0f}, 0.0f};
-  out_.playerStart = {{-36.0f, kSide, 8.0f}, 0.0f};  // a clear run north across the plaza
 }
 
 void CityGenerator::Landmarks() {
-  auto add = [&](const char* n, glm::vec3 p) { out_.landmarks.push_back({n, p}); };
+  out_.respawn = {{-108.0f, kSide, -24.0f}, 0.0f};
+  out_.playerStart = {{-36.0f, kSide, 8.0f}, 0.0f};  // a clear run north across the plaza
+  auto add = [&](const char* n, glm::vec3 p) {
+    out_.landmarks.push_back({n, p});
+    keepClear_.push_back({p.x, p.z});
+  };
   add("start", out_.playerStart.position);
   add("respawn", out_.respawn.position);
   add("plaza", {-36.0f, kSide, 24.0f});
@@ -1122,13 +1134,14 @@ void CityGenerator::Landmarks() {
 }
 
 CityLayout CityGenerator::Run() {
+  // The landmarks first: the props placed after them keep their surroundings clear.
+  Landmarks();
   Terrain();
   Streets();
   Blocks();
   EastBank();
   Routes();
   Placement();
-  Landmarks();
   return std::move(out_);
 }
 

@@ -15,6 +15,10 @@ class CityGenerator {
   explicit CityGenerator(uint32_t seed);
   CityLayout Run();
 
+  // Around the player's start and every landmark the console teleports to, no lamp post or tree
+  // stands within this many metres, so the follow camera has its default distance free.
+  static constexpr float kClearRadius = 6.0f;
+
   // How a district builds: parcel sizes, heights, insets, palette.
   struct Style {
     float minParcel, maxParcel;
@@ -74,6 +78,8 @@ class CityGenerator {
   void Routes();
   void Placement();
   void Landmarks();
+  // True where no thin prop may stand (see kClearRadius).
+  bool KeptClear(glm::vec2 at) const;
 
   const Style& StyleOf(District d) const;
   glm::vec3 Jitter(glm::vec3 c, float amount);
@@ -84,6 +90,7 @@ class CityGenerator {
   std::vector<Style> styles_;         // by district number
   std::vector<int> blockRoutes_;      // pedestrian loop of each city block (ix * 8 + iz)
   std::vector<glm::vec3> roofSpots_;  // tops of roofs a ramp reaches
+  std::vector<glm::vec2> keepClear_;  // landmarks, on the ground plane
   int parkRoute_ = -1, plazaRoute_ = -1, paradeRoute_ = -1, basePerimeterRoute_ = -1, quayRoute_ = -1, yardRoute_ = -1;
 };
 

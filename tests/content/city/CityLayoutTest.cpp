@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "content/city/CityGenerator.h"
 #include "content/city/CityLayout.h"
 
 using namespace content::city;
@@ -122,6 +123,40 @@ TEST(CityLayoutShape, BlocksExtentDistrictsAndLandmarks) {
     bool found = false;
     for (const CityBuilding& b : l.buildings) found = found || b.name == name;
     EXPECT_TRUE(found) << name;
+  }
+}
+
+// The follow camera sits about 5 m behind the player: at the start and at every landmark a
+// teleport goes to, no lamp post, trunk or tree crown may stand in that circle.
+TEST(CityLayoutShape, StartAndLandmarksAreClearOfThinProps) {
+  const float r = CityGenerator::kClearRadius;
+  ASSERT_GE(r, 5.5f);
+  for (uint32_t seed : kSeeds) {
+    const CityLayout& l = LayoutFor(seed);
+    size_t posts = 0, trunks = 0;
+    for (const CitySolid& sd : l.solids) {
+      posts += sd.kind == SolidKind::Post;
+      trunks += sd.kind == SolidKind::Trunk;
+    }
+    // The city still has its street furniture elsewhere.
+    EXPECT_GT(posts, 50u) << seed;
+    EXPECT_GT(trunks, 20u) << seed;
+    std::vector<Landmark> places = l.landmarks;
+    places.push_back({"playerStart", l.playerStart.position});
+    for (const Landmark& lm : places) {
+      const glm::vec2 at(lm.position.x, lm.position.z);
+      for (const CitySolid& sd : l.solids) {
+        if (sd.kind != SolidKind::Post && sd.kind != SolidKind::Trunk) continue;
+        const glm::vec2 c(sd.box.center.x, sd.box.center.z);
+        EXPECT_GE(glm::distance(c, at), r) << "seed " << seed << ": a " << (sd.kind == SolidKind::Post ? "post" : "trunk")
+                                           << " stands by " << lm.name;
+      }
+      for (const CityDeco& d : l.decos) {
+        if (d.material != CityMaterial::Foliage) continue;
+        const glm::vec2 c(d.box.center.x, d.box.center.z);
+        EXPECT_GE(glm::distance(c, at), r) << "seed " << seed << ": a tree crown hangs over " << lm.name;
+      }
+    }
   }
 }
 
