@@ -439,9 +439,7 @@ bool NavMeshBuilder::Build(const NavInputGeometry& geometry, const NavMeshSettin
   out.maxTiles = static_cast<int>(tileCount);
   out.maxPolys = job.maxPolysPerTile;
 
-  int threads = settings.bakeThreads;
-  if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
-  threads = std::min<int>(threads, static_cast<int>(tileCount));
+  const int threads = ThreadCount(settings, tileCount);
 
   std::vector<NavTileSet::Tile> results(static_cast<std::size_t>(tileCount));
   std::atomic<int> next{0};
@@ -488,6 +486,15 @@ bool NavMeshBuilder::Build(const NavInputGeometry& geometry, const NavMeshSettin
     return false;
   }
   return true;
+}
+
+int NavMeshBuilder::ThreadCount(const NavMeshSettings& settings, long long tiles) {
+  // Tiles are independent and the bake is the longest part of a first start, so it takes the
+  // whole machine; hardware_concurrency may answer 0 when it cannot tell.
+  long long threads = settings.bakeThreads > 0 ? settings.bakeThreads
+                                               : static_cast<long long>(std::thread::hardware_concurrency());
+  threads = std::min(threads, tiles);
+  return static_cast<int>(std::max(1LL, threads));
 }
 
 }  // namespace engine
