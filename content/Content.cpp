@@ -10,7 +10,6 @@
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/ui/UiModule.h"
 
 namespace content {
 
@@ -22,7 +21,7 @@ void RegisterAll(engine::Engine& e) {
   engine::Layers::SetName(8, "npc");
   engine::Layers::SetName(16, "touchItem");
   SoundBank::Register(e);
-  if (auto* ui = e.GetModule<engine::UiModule>()) RegisterUiAtlas(*ui);
+  RegisterUiAtlas(e);
   RegisterSpine(e);
   BootScenes::Register(e);
   HumanoidShowcase::Register(e);
