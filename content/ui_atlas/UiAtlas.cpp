@@ -1,6 +1,8 @@
 #include "content/ui_atlas/UiAtlas.h"
 
 #include <chrono>
+#include <future>
+#include <utility>
 
 #include "content/ui_atlas/IconPainter.h"
 #include "content/ui_atlas/UiAtlasCache.h"
@@ -99,7 +101,28 @@ void RegisterUiAtlas(engine::Engine& e) {
   auto* ui = e.GetModule<engine::UiModule>();
   if (!ui) return;
   auto info = std::make_shared<UiAtlasLoad>();
-  RegisterUiAtlas(*ui, UiAtlasCacheFolder(e.config().dataDir), info);
+  const std::filesystem::path folder = UiAtlasCacheFolder(e.config().dataDir);
+  if (folder.empty()) {
+    RegisterUiAtlas(*ui, folder, info);
+  } else {
+    // The first scene's controls ask for the atlas as it is built: read (or paint) it meanwhile on
+    // a worker that touches nothing but its own result. The provider takes it over on the main
+    // thread, waiting if it must, so every run gets the same atlas at the same moment. Without a
+    // data folder the work would be thrown away by runs that never show the UI, so it waits for
+    // the first use there.
+    using Made = std::pair<std::unique_ptr<engine::SpriteAtlas>, UiAtlasLoad>;
+    auto pending = std::make_shared<std::future<Made>>(std::async(std::launch::async, [folder] {
+      Made made;
+      made.first = LoadUiAtlas(folder, made.second);
+      return made;
+    }));
+    ui->atlases().AddProvider(kUiAtlasPath, [pending, folder, info]() -> std::unique_ptr<engine::SpriteAtlas> {
+      if (!pending->valid()) return LoadUiAtlas(folder, *info);
+      Made made = pending->get();
+      *info = made.second;
+      return std::move(made.first);
+    });
+  }
   e.RegisterDumpSection("uiAtlas", [info]() -> nlohmann::json {
     return {{"made", info->made},
             {"fromCache", info->fromCache},

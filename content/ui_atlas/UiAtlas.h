@@ -49,7 +49,8 @@ std::filesystem::path UiAtlasCacheFolder(const std::string& dataDir);
 void RegisterUiAtlas(engine::UiModule& ui, const std::filesystem::path& cacheFolder = {},
                      std::shared_ptr<UiAtlasLoad> info = nullptr);
 // The game's set-up: the provider on the engine's UI module with the cache under the data
-// folder, and the dump section "uiAtlas". Nothing without a UI module.
+// folder, and the dump section "uiAtlas"; with a data folder the atlas is read (or painted) on a
+// worker from set-up on, ready by the time the first scene asks. Nothing without a UI module.
 void RegisterUiAtlas(engine::Engine& e);
 
 }  // namespace content

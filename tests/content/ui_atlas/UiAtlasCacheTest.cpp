@@ -183,8 +183,9 @@ TEST_F(UiAtlasCacheTest, KeyFollowsThePictureLayout) {
   }
 }
 
-// The game's set-up keeps the atlas under the data folder and says in the dump where it came from;
-// a folder it cannot write still gives the atlas, with one warning.
+// The game's set-up keeps the atlas under the data folder, has it ready from a worker by the time
+// it is asked for, and says in the dump where it came from; a folder it cannot write still gives
+// the atlas, with one warning.
 TEST_F(UiAtlasCacheTest, TheGameReadsTheAtlasFromItsDataFolder) {
   for (bool warm : {false, true}) {
     SCOPED_TRACE(warm ? "warm" : "cold");
@@ -195,6 +196,7 @@ TEST_F(UiAtlasCacheTest, TheGameReadsTheAtlasFromItsDataFolder) {
     RegisterUiAtlas(e);
     EXPECT_EQ(e.DumpSections()["uiAtlas"]["made"], false) << "painted on first use, not at set-up";
     ASSERT_TRUE(ui->atlases().GetSprite(kUiAtlasPath, "fist"));
+    ExpectSameAtlas(*ui->atlases().Load(kUiAtlasPath), Fresh());
     const nlohmann::json dump = e.DumpSections()["uiAtlas"];
     EXPECT_EQ(dump["made"], true);
     EXPECT_EQ(dump["fromCache"], warm);
