@@ -13,7 +13,6 @@
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/ui/UiModule.h"
 #include "game/core/ProgressCommands.h"
 
 namespace content {
@@ -26,7 +25,7 @@ void RegisterAll(engine::Engine& e) {
   engine::Layers::SetName(8, "npc");
   engine::Layers::SetName(16, "touchItem");
   SoundBank::Register(e);
-  if (auto* ui = e.GetModule<engine::UiModule>()) RegisterUiAtlas(*ui);
+  RegisterUiAtlas(e);
   // Before any script is read: a script may use the progress commands from its first line.
   game::ProgressCommands::Install(e);
   BootScenes::Register(e);

@@ -1,5 +1,8 @@
-// The city scene: its build time with the navmesh cache cold and warm (the warm build against the
-// cold one of the same run), and the draw calls of street views and of a view from above.
+// The city scene: its start with the game's whole set-up (every module and content registration
+// the program makes, UI and audio included) on an empty data folder, on the folder that start
+// filled, and with no data folder at all, as ratios of the same run; the start-up parts the caches
+// replace (painting the UI atlas, rendering the opening music) against reading them back; and the
+// draw calls of street views and of a view from above.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,17 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "content/Content.h"
+#include "app/App.h"
 #include "content/city/CityInfo.h"
 #include "content/city/CityLayout.h"
+#include "content/city/CityNav.h"
 #include "content/city/CityScene.h"
+#include "content/sound/SoundBank.h"
+#include "content/sound/SoundCache.h"
+#include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Prefs.h"
-#include "engine/input/InputModule.h"
-#include "engine/nav/NavModule.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/ScriptPlayer.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/RenderModule.h"
@@ -38,60 +44,176 @@ void ResetShared() {
   game::GameFacade::ResetShared();
 }
 
+// What the program builds before its first scene: the script player, then the app's set-up.
 std::unique_ptr<engine::Engine> MakeEngine(const std::string& dataDir) {
   engine::EngineConfig cfg;
   cfg.seed = 1;
   cfg.dataDir = dataDir;
   auto e = std::make_unique<engine::Engine>(cfg);
-  e->AddModule<engine::InputModule>(*e);
-  e->AddModule<engine::PhysicsWorld>();
-  e->AddModule<engine::NavModule>();
-  e->AddModule<engine::RenderModule>(*e);
-  content::RegisterAll(*e);
+  e->AddModule<engine::ScriptPlayer>(*e);
+  app::App::SetUpEngine(*e);
   return e;
 }
 
-// Seconds from asking for the scene to its first frame: prepare, bake or cache load, build,
-// activation and the creation steps of every object.
-double LoadSeconds(const std::string& dataDir, CityInfo::BuildStats* stats = nullptr) {
+struct Start {
+  double seconds = 0.0;
+  CityInfo::BuildStats city;
+  nlohmann::json dump;  // the sections the caches report in
+};
+
+// Seconds from making the engine to the end of the first frame of the city: the set-up, prepare,
+// bake or cache load, build, activation, the creation steps of every object, the UI atlas and the
+// music the first frame asks for.
+Start StartCity(const std::string& dataDir) {
   ResetShared();
-  auto e = MakeEngine(dataDir);
+  Start s;
   auto t0 = std::chrono::steady_clock::now();
+  auto e = MakeEngine(dataDir);
   e->LoadScene(CityScene::kName);
   e->Frame();
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (stats)
-    if (CityInfo* c = CityInfo::Find(e->scene())) *stats = c->stats;
+  s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (CityInfo* c = CityInfo::Find(e->scene())) s.city = c->stats;
+  nlohmann::json all = e->DumpSections();
+  for (const char* k : {"sounds", "uiAtlas", "world"})
+    if (all.contains(k)) s.dump[k] = all[k];
   return s;
 }
 
-// One iteration builds the city twice: on an empty cache folder, then on the one it filled.
-void BM_CityBuildColdAndWarm(benchmark::State& state) {
+fs::path BenchFolder(const std::string& tag) {
+  return fs::temp_directory_path() / ("citybreak_city_bench_" + tag + "_" + std::to_string(getpid()));
+}
+
+// One iteration starts the city three times: on an empty data folder (a first start), on the
+// folder that start filled (every later start), and without a data folder (nothing kept, so every
+// start pays for everything on the main path).
+void BM_CityStartColdWarmUncached(benchmark::State& state) {
   engine::Log::SetMinLevel(engine::LogLevel::Error);
-  fs::path dir = fs::temp_directory_path() / ("citybreak_city_bench_" + std::to_string(getpid()));
-  double cold = 0.0, warm = 0.0;
-  CityInfo::BuildStats coldStats, warmStats;
-  int n = 0;
+  const fs::path dir = BenchFolder("start");
+  double cold = 0.0, warm = 0.0, uncached = 0.0;
+  Start coldStart, warmStart;
   for (auto _ : state) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    cold += LoadSeconds(dir.string(), &coldStats);
-    warm += LoadSeconds(dir.string(), &warmStats);
-    ++n;
+    coldStart = StartCity(dir.string());
+    warmStart = StartCity(dir.string());
+    const Start none = StartCity({});
+    cold += coldStart.seconds;
+    warm += warmStart.seconds;
+    uncached += none.seconds;
   }
   fs::remove_all(dir);
   ResetShared();
+  const double n = static_cast<double>(state.iterations());
   state.counters["cold_s"] = cold / n;
   state.counters["warm_s"] = warm / n;
+  state.counters["uncached_s"] = uncached / n;
   state.counters["warm_over_cold"] = warm / cold;
-  state.counters["cold_nav_s"] = coldStats.navSeconds;
-  state.counters["warm_nav_s"] = warmStats.navSeconds;
-  state.counters["mesh_s"] = warmStats.meshSeconds;
-  state.counters["objects_s"] = warmStats.objectSeconds;
-  state.counters["generate_s"] = warmStats.generateSeconds;
-  state.counters["warm_from_cache"] = warmStats.navFromCache ? 1 : 0;
+  state.counters["warm_over_uncached"] = warm / uncached;
+  state.counters["cold_over_uncached"] = cold / uncached;
+  state.counters["cold_nav_s"] = coldStart.city.navSeconds;
+  state.counters["warm_nav_s"] = warmStart.city.navSeconds;
+  state.counters["mesh_s"] = warmStart.city.meshSeconds;
+  state.counters["objects_s"] = warmStart.city.objectSeconds;
+  // 1 when the second start took each from its cache.
+  state.counters["warm_nav_cached"] = warmStart.city.navFromCache ? 1 : 0;
+  state.counters["warm_atlas_cached"] = warmStart.dump["uiAtlas"].value("fromCache", false) ? 1 : 0;
+  state.counters["warm_sounds_cached"] = warmStart.dump["sounds"].value("fromCache", 0);
+  state.counters["cold_sounds_ahead"] = static_cast<double>(coldStart.dump["sounds"]["renderedAhead"].size());
 }
-BENCHMARK(BM_CityBuildColdAndWarm)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CityStartColdWarmUncached)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The city's own navmesh baked on one thread and on every core, alternately; `speedup` is what the
+// machine's cores give over one (the first start waits for this bake).
+void BM_CityNavBakeOneThreadAndAll(benchmark::State& state) {
+  engine::Log::SetMinLevel(engine::LogLevel::Error);
+  const CityLayout layout = CityLayout::Generate(1);
+  const engine::NavInputGeometry geometry = content::city::CityNav::Geometry(layout);
+  engine::NavMeshSettings one = content::city::CityNav::Settings(), all = one;
+  one.bakeThreads = 1;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration single{}, parallel{};
+  int threads = 0;
+  for (auto _ : state) {
+    engine::NavMesh a, b;
+    const auto t0 = Clock::now();
+    const bool okA = a.Bake(geometry, one);
+    const auto t1 = Clock::now();
+    const bool okB = b.Bake(geometry, all);
+    const auto t2 = Clock::now();
+    if (!okA || !okB || a.LastBake().polygons != b.LastBake().polygons) {
+      state.SkipWithError("the bakes failed or disagree");
+      break;
+    }
+    threads = b.LastBake().threads;
+    single += t1 - t0;
+    parallel += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["one_thread_s"] = std::chrono::duration<double>(single).count() / n;
+  state.counters["all_threads_s"] = std::chrono::duration<double>(parallel).count() / n;
+  state.counters["threads"] = threads;
+  state.counters["speedup"] =
+      std::chrono::duration<double>(single).count() / std::chrono::duration<double>(parallel).count();
+}
+BENCHMARK(BM_CityNavBakeOneThreadAndAll)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// Painting every picture of the UI atlas against reading them from its cache file, alternately.
+void BM_UiAtlasPaintedAndRead(benchmark::State& state) {
+  engine::Log::SetMinLevel(engine::LogLevel::Error);
+  const fs::path dir = BenchFolder("atlas");
+  content::UiAtlasLoad info;
+  content::LoadUiAtlas(dir, info);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration painted{}, read{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(content::LoadUiAtlas({}, info));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(content::LoadUiAtlas(dir, info));
+    const auto t2 = Clock::now();
+    painted += t1 - t0;
+    read += t2 - t1;
+    if (!info.fromCache) state.SkipWithError("the atlas was not read from its cache");
+  }
+  fs::remove_all(dir);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["paint_ms"] = std::chrono::duration<double, std::milli>(painted).count() / n;
+  state.counters["read_ms"] = std::chrono::duration<double, std::milli>(read).count() / n;
+  state.counters["read_over_paint"] =
+      std::chrono::duration<double>(read).count() / std::chrono::duration<double>(painted).count();
+}
+BENCHMARK(BM_UiAtlasPaintedAndRead)->Unit(benchmark::kMillisecond);
+
+// Rendering the opening sounds against reading them from the cache, alternately.
+void BM_OpeningSoundsRenderedAndRead(benchmark::State& state) {
+  engine::Log::SetMinLevel(engine::LogLevel::Error);
+  const fs::path dir = BenchFolder("sounds");
+  content::SoundBank filler({dir, "espeak-ng"});
+  for (const std::string& name : content::SoundBank::OpeningSounds()) filler.Load(content::SoundBank::kPrefix + name);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration rendered{}, read{};
+  for (auto _ : state) {
+    for (const std::string& name : content::SoundBank::OpeningSounds()) {
+      const auto t0 = Clock::now();
+      content::SoundBank fresh({});
+      benchmark::DoNotOptimize(fresh.Load(content::SoundBank::kPrefix + name));
+      const auto t1 = Clock::now();
+      content::SoundBank kept({dir, "espeak-ng"});
+      benchmark::DoNotOptimize(kept.Load(content::SoundBank::kPrefix + name));
+      const auto t2 = Clock::now();
+      rendered += t1 - t0;
+      read += t2 - t1;
+      if (kept.clipsFromCache() != 1) state.SkipWithError("the sound was not read from its cache");
+    }
+  }
+  fs::remove_all(dir);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["render_ms"] = std::chrono::duration<double, std::milli>(rendered).count() / n;
+  state.counters["read_ms"] = std::chrono::duration<double, std::milli>(read).count() / n;
+  state.counters["read_over_render"] =
+      std::chrono::duration<double>(read).count() / std::chrono::duration<double>(rendered).count();
+}
+BENCHMARK(BM_OpeningSoundsRenderedAndRead)->Unit(benchmark::kMillisecond);
 
 struct View {
   const char* name;

@@ -117,7 +117,7 @@ void BM_BakeCity(benchmark::State& state) {
     NavMesh warm;
     warm.Bake(city, settings, folder);
   }
-  int polygons = 0;
+  int polygons = 0, threads = 0;
   for (auto _ : state) {
     NavMesh mesh;
     if (!mesh.Bake(city, settings, cached ? folder : std::filesystem::path())) {
@@ -129,16 +129,21 @@ void BM_BakeCity(benchmark::State& state) {
       break;
     }
     polygons = mesh.LastBake().polygons;
+    threads = mesh.LastBake().threads;
   }
   state.counters["polygons"] = polygons;
+  state.counters["threads_used"] = threads;
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
+// threads:0 is the default, every core of the machine; threads:2 is the smallest phone.
 BENCHMARK(BM_BakeCity)
     ->ArgNames({"cached", "threads"})
     ->Args({0, 1})
+    ->Args({0, 2})
     ->Args({0, 4})
-    ->Args({1, 4})
+    ->Args({0, 0})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -405,6 +405,8 @@ nlohmann::json CityScene::DumpWorld() {
     const engine::NavBakeInfo& b = city->navMesh->LastBake();
     nav = {{"ready", city->navMesh->IsReady()},
            {"fromCache", b.fromCache},
+           {"cacheDamaged", b.cacheDamaged},
+           {"threads", b.threads},
            {"tiles", b.tiles},
            {"polygons", b.polygons},
            {"seconds", b.seconds}};

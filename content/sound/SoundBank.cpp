@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "content/sound/FootSounds.h"
 #include "content/sound/GameMixer.h"
 #include "content/sound/ImpactSounds.h"
 #include "content/sound/MusicLoops.h"
+#include "content/sound/SoundCache.h"
 #include "content/sound/Synth.h"
 #include "content/sound/UiSounds.h"
 #include "content/sound/VehicleSounds.h"
@@ -14,7 +16,6 @@
 #include "content/sound/WeaponSounds.h"
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/audio/WavCodec.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -98,6 +99,48 @@ std::vector<SoundBank::Entry> MakeEntries() {
   return e;
 }
 
+// NaN or silence means a recipe went wrong: such a render is neither played nor kept.
+bool CheckRender(const std::string& name, const SoundBuffer& out, std::string& error) {
+  if (!out.AllFinite()) {
+    error = "sound '" + name + "' rendered to something that is not a number";
+    return false;
+  }
+  if (out.frames() == 0 || out.Peak() < 1e-4f) {
+    error = "sound '" + name + "' rendered silent";
+    return false;
+  }
+  return true;
+}
+
+// Reads the cache file, or renders with `render` and keeps the result when it says so. Touches
+// nothing but its arguments, so it runs on any thread.
+SoundBank::Made Produce(const std::filesystem::path& file, std::uint64_t key, const std::string& assetPath,
+                        const std::function<bool(SoundBuffer&, std::string&, bool&)>& render) {
+  SoundBank::Made made;
+  if (!file.empty()) {
+    std::string why;
+    const SoundCache::ReadResult read = SoundCache::Read(file, key, assetPath, made.clip, why);
+    if (read == SoundCache::ReadResult::Loaded) {
+      made.fromCache = true;
+      return made;
+    }
+    if (read == SoundCache::ReadResult::Rejected) {
+      made.rejected = true;
+      made.warnings.push_back("sound bank: the cache file " + why + "; rendering it again");
+    }
+  }
+  SoundBuffer buffer;
+  bool keep = false;
+  if (!render(buffer, made.error, keep) || !buffer.ToClip(assetPath, made.clip, made.error)) {
+    made.clip.reset();
+    return made;
+  }
+  std::string why;
+  if (keep && !file.empty() && !SoundCache::Write(file, key, *made.clip, why))
+    made.warnings.push_back("sound bank: cannot keep rendered sounds: " + why);
+  return made;
+}
+
 }  // namespace
 
 const std::vector<SoundBank::Entry>& SoundBank::Entries() {
@@ -112,6 +155,77 @@ const SoundBank::Entry* SoundBank::Find(std::string_view name) {
 }
 
 SoundBank::SoundBank(Options options) : options_(std::move(options)) {}
+
+SoundBank::~SoundBank() {
+  if (worker_.valid()) worker_.wait();
+  // Renders nobody asked for still say what went wrong with their files.
+  for (auto& [name, made] : ahead_) Report(made.get());
+}
+
+const std::vector<std::string>& SoundBank::OpeningSounds() {
+  static const std::vector<std::string> names = {"music/Theme"};
+  return names;
+}
+
+void SoundBank::RenderAhead(const std::vector<std::string>& names) {
+  struct Job {
+    const Entry* entry;
+    std::filesystem::path file;
+    std::uint64_t key;
+    std::promise<Made> done;
+  };
+  auto jobs = std::make_shared<std::vector<Job>>();
+  for (const std::string& name : names) {
+    const Entry* e = Find(name);
+    if (!e || !e->make || ahead_.count(name)) continue;
+    Job job{e, CacheFile(name), SoundCache::Key(name, kVersion), {}};
+    ahead_.emplace(name, job.done.get_future().share());
+    renderedAhead_.push_back(name);
+    jobs->push_back(std::move(job));
+  }
+  if (jobs->empty()) return;
+  // One worker for the whole list, after any earlier one: a two-core phone keeps a core for the
+  // navmesh bake.
+  std::shared_future<void> before = worker_.valid() ? worker_.share() : std::shared_future<void>();
+  worker_ = std::async(std::launch::async, [jobs, before] {
+    if (before.valid()) before.wait();
+    for (Job& job : *jobs) {
+      const Entry& e = *job.entry;
+      const auto render = [&e](SoundBuffer& out, std::string& error, bool& keep) {
+        out = e.make();
+        keep = true;
+        return CheckRender(e.name, out, error);
+      };
+      job.done.set_value(Produce(job.file, job.key, kPrefix + e.name, render));
+    }
+  });
+}
+
+void SoundBank::Report(const Made& made) {
+  for (const std::string& w : made.warnings) {
+    if (w.find("cannot keep") != std::string::npos) {
+      if (warnedCache_) continue;
+      warnedCache_ = true;
+    }
+    engine::Log::Warning(w);
+  }
+  if (made.rejected) ++rejected_;
+  if (made.fromCache)
+    ++fromCache_;
+  else if (made.clip)
+    ++rendered_;
+  else
+    engine::Log::Error("sound bank: " + made.error);
+}
+
+engine::AudioClipPtr SoundBank::Take(const std::string& name) {
+  auto it = ahead_.find(name);
+  if (it == ahead_.end()) return nullptr;
+  const Made made = it->second.get();
+  ahead_.erase(it);
+  Report(made);
+  return made.clip;
+}
 
 std::filesystem::path SoundBank::CacheFile(const std::string& name) const {
   if (options_.cacheDir.empty()) return {};
@@ -143,15 +257,7 @@ bool SoundBank::Synthesise(const std::string& name, SoundBuffer& out, std::strin
       warnedSpeech_ = true;
     }
   }
-  if (!out.AllFinite()) {
-    error = "sound '" + name + "' rendered to something that is not a number";
-    return false;
-  }
-  if (out.frames() == 0 || out.Peak() < 1e-4f) {
-    error = "sound '" + name + "' rendered silent";
-    return false;
-  }
-  return true;
+  return CheckRender(name, out, error);
 }
 
 engine::AudioClipPtr SoundBank::Load(const std::string& assetPath) {
@@ -160,29 +266,26 @@ engine::AudioClipPtr SoundBank::Load(const std::string& assetPath) {
   const Entry* entry = Find(name);
   if (!entry) return nullptr;
 
-  const std::filesystem::path file = CacheFile(name);
-  std::error_code ec;
-  if (!file.empty() && std::filesystem::is_regular_file(file, ec)) {
-    engine::AudioClipPtr cached;
-    std::string error;
-    if (engine::WavCodec::ReadFile(file, assetPath, cached, error)) return cached;
-    engine::Log::Warning("sound bank: " + error + "; rendering it again");
-  }
+  if (ahead_.count(name)) return Take(name);
 
-  SoundBuffer buffer;
-  std::string error;
-  engine::AudioClipPtr clip;
-  if (!Synthesise(name, buffer, error) || !buffer.ToClip(assetPath, clip, error)) {
-    engine::Log::Error("sound bank: " + error);
-    return nullptr;
-  }
-  // A voice made without espeak-ng is not kept, so installing it later gives real speech.
-  const bool keep = !file.empty() && (entry->make || lastSpoken_);
-  if (keep && !engine::WavCodec::WriteFile(file, *clip, error) && !warnedCache_) {
-    engine::Log::Warning("sound bank: cannot keep rendered sounds: " + error);
-    warnedCache_ = true;
-  }
-  return clip;
+  const Made made = Produce(CacheFile(name), SoundCache::Key(name, kVersion), assetPath,
+                            [this, entry, &name](SoundBuffer& out, std::string& error, bool& keep) {
+                              if (!Synthesise(name, out, error)) return false;
+                              // A voice made without espeak-ng is not kept, so installing it
+                              // later gives real speech.
+                              keep = entry->make || lastSpoken_;
+                              return true;
+                            });
+  Report(made);
+  return made.clip;
+}
+
+nlohmann::json SoundBank::Dump() const {
+  return {{"cacheFolder", options_.cacheDir.string()},
+          {"fromCache", fromCache_},
+          {"rendered", rendered_},
+          {"cacheRejected", rejected_},
+          {"renderedAhead", renderedAhead_}};
 }
 
 void SoundBank::Install(const std::shared_ptr<SoundBank>& bank, engine::AudioClipLibrary& library) {
@@ -205,7 +308,15 @@ bool SoundBank::Register(engine::Engine& engine) {
   Options options;
   if (!engine.config().dataDir.empty())
     options.cacheDir = std::filesystem::path(engine.config().dataDir) / "cache" / "sounds";
-  Install(std::make_shared<SoundBank>(std::move(options)), audio->clips());
+  auto bank = std::make_shared<SoundBank>(std::move(options));
+  // Without a cache folder a render nobody asks for would be thrown away.
+  if (!bank->options_.cacheDir.empty()) bank->RenderAhead(OpeningSounds());
+  Install(bank, audio->clips());
+  std::weak_ptr<SoundBank> weak = bank;
+  engine.RegisterDumpSection("sounds", [weak]() -> nlohmann::json {
+    const std::shared_ptr<SoundBank> b = weak.lock();
+    return b ? b->Dump() : nlohmann::json();
+  });
   return true;
 }
 

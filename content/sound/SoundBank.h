@@ -1,10 +1,14 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "content/sound/SoundBuffer.h"
 #include "engine/audio/AudioClip.h"
@@ -17,8 +21,13 @@ class Engine;
 namespace content {
 
 // Every sound the game plays, made procedurally on first use: "Sounds/" + name resolves to the
-// entry of that name. Rendered clips are kept as WAV files in a cache folder (when there is one)
-// so later runs read them instead of synthesising again.
+// entry of that name. Rendered clips are kept as checked WAV files (SoundCache) in a cache folder
+// (when there is one) so later runs read them instead of synthesising again.
+//
+// Threads: everything here is called from the main thread. RenderAhead hands sounds to a worker
+// that reads or renders them with nothing but its own copies; Load takes the finished clip over
+// (waiting for it if need be), so a clip reaches the audio system only from the main thread, and
+// a sound is the same whichever thread made it.
 class SoundBank {
  public:
   static constexpr const char* kPrefix = "Sounds/";
@@ -39,6 +48,16 @@ class SoundBank {
     std::string espeakProgram = "espeak-ng";
   };
   explicit SoundBank(Options options);
+  // Waits for sounds still rendering ahead (their files are kept for the next run).
+  ~SoundBank();
+  SoundBank(const SoundBank&) = delete;
+  SoundBank& operator=(const SoundBank&) = delete;
+
+  // What the game asks for as soon as its first scene is built (the music AudioManager starts).
+  static const std::vector<std::string>& OpeningSounds();
+  // Starts reading or rendering these names on a worker thread, one after the other; unknown
+  // names and voice lines (espeak-ng runs in its own process) are left to Load.
+  void RenderAhead(const std::vector<std::string>& names);
 
   // The float render of a name, bypassing the cache; false with a message for an unknown name or
   // a render that went wrong (NaN, silence).
@@ -47,6 +66,13 @@ class SoundBank {
   engine::AudioClipPtr Load(const std::string& assetPath);
   std::filesystem::path CacheFile(const std::string& name) const;
 
+  // Clips Load read from the cache, rendered, and cache files it refused (and rendered again).
+  int clipsFromCache() const { return fromCache_; }
+  int clipsRendered() const { return rendered_; }
+  int cacheFilesRejected() const { return rejected_; }
+  // The "sounds" dump section: the counts above and what was rendered ahead.
+  nlohmann::json Dump() const;
+
   // How the voice lines were made so far.
   int spokenLines() const { return spoken_; }
   int synthesisedLines() const { return synthesised_; }
@@ -54,11 +80,31 @@ class SoundBank {
   // Resolves "Sounds/..." on a clip library and lists the bank's paths there.
   static void Install(const std::shared_ptr<SoundBank>& bank, engine::AudioClipLibrary& library);
   // The game's set-up: the mixer and the bank on the engine's audio module, the cache under the
-  // data folder. False (with a log line) when the engine has no audio module.
+  // data folder, the dump section "sounds"; with a data folder the opening sounds start rendering
+  // ahead at once, so a first start makes its music while the city bakes. False (with a log
+  // line) when the engine has no audio module.
   static bool Register(engine::Engine& engine);
 
+  // What a worker or Load hands back for one sound.
+  struct Made {
+    engine::AudioClipPtr clip;
+    bool fromCache = false;
+    bool rejected = false;
+    std::vector<std::string> warnings;
+    std::string error;  // set when there is no clip
+  };
+
  private:
+  void Report(const Made& made);
+  engine::AudioClipPtr Take(const std::string& name);
+
   Options options_;
+  std::map<std::string, std::shared_future<Made>, std::less<>> ahead_;
+  std::future<void> worker_;
+  std::vector<std::string> renderedAhead_;
+  int fromCache_ = 0;
+  int rendered_ = 0;
+  int rejected_ = 0;
   int spoken_ = 0;
   int synthesised_ = 0;
   bool lastSpoken_ = false;

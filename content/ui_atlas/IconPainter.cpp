@@ -154,30 +154,65 @@ void IconPainter::TurnedRect(const glm::vec2& c, const glm::vec2& size, float de
 }
 
 void IconPainter::Outline(float radius, const glm::vec4& color) {
-  const int r = static_cast<int>(std::ceil(radius));
-  std::vector<glm::ivec2> offs;
-  std::vector<float> weight;
-  for (int dy = -r; dy <= r; ++dy)
+  // The rim's alpha at a pixel is the largest alpha within the disc around it, each weighted by
+  // the disc (full inside, soft over the last pixel). Per row of the disc the full part is a run
+  // of the source row, so it comes from running maxima of that row; only the few soft pixels at
+  // the run's ends are looked up one by one.
+  const int r = std::max(0, static_cast<int>(std::ceil(radius)));
+  struct DiscRow {
+    int full = -1;  // |dx| <= full has weight 1; -1: none
+    std::vector<std::pair<int, float>> soft;
+  };
+  std::vector<DiscRow> disc(static_cast<size_t>(2 * r + 1));
+  for (int dy = -r; dy <= r; ++dy) {
+    DiscRow& row = disc[static_cast<size_t>(dy + r)];
     for (int dx = -r; dx <= r; ++dx) {
       const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-      const float wgt = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);  // soft last pixel
-      if (wgt > 0.0f) offs.push_back({dx, dy}), weight.push_back(wgt);
+      const float wgt = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
+      if (wgt >= 1.0f)
+        row.full = std::max(row.full, std::abs(dx));
+      else if (wgt > 0.0f)
+        row.soft.emplace_back(dx, wgt);
     }
-  std::vector<glm::vec4> out(px_.size());
-  for (int y = 0; y < h_; ++y)
+  }
+
+  std::vector<float> rim(px_.size(), 0.0f);
+  // runMax[k][x]: largest alpha of the source row within x-k..x+k.
+  std::vector<std::vector<float>> runMax(static_cast<size_t>(r + 1), std::vector<float>(static_cast<size_t>(w_)));
+  for (int sy = 0; sy < h_; ++sy) {
+    const glm::vec4* src = px_.data() + static_cast<size_t>(sy) * w_;
+    bool any = false;
     for (int x = 0; x < w_; ++x) {
-      float a = 0.0f;
-      for (size_t k = 0; k < offs.size() && a < 1.0f; ++k) {
-        const int sx = x + offs[k].x, sy = y + offs[k].y;
-        if (sx < 0 || sy < 0 || sx >= w_ || sy >= h_) continue;
-        a = std::max(a, px_[static_cast<size_t>(sy) * w_ + sx].w * weight[k]);
-      }
-      const float ra = a * color.w;
-      const glm::vec4 rim(glm::vec3(color) * ra, ra);
-      const glm::vec4& top = px_[static_cast<size_t>(y) * w_ + x];
-      out[static_cast<size_t>(y) * w_ + x] = top + rim * (1.0f - top.w);
+      runMax[0][x] = src[x].w;
+      any = any || src[x].w > 0.0f;
     }
-  px_ = std::move(out);
+    if (!any) continue;
+    for (int k = 1; k <= r; ++k)
+      for (int x = 0; x < w_; ++x) {
+        float m = runMax[k - 1][x];
+        if (x - k >= 0) m = std::max(m, src[x - k].w);
+        if (x + k < w_) m = std::max(m, src[x + k].w);
+        runMax[k][x] = m;
+      }
+    for (int dy = -r; dy <= r; ++dy) {
+      const int y = sy - dy;
+      if (y < 0 || y >= h_) continue;
+      const DiscRow& row = disc[static_cast<size_t>(dy + r)];
+      float* out = rim.data() + static_cast<size_t>(y) * w_;
+      if (row.full >= 0) {
+        const std::vector<float>& m = runMax[static_cast<size_t>(row.full)];
+        for (int x = 0; x < w_; ++x) out[x] = std::max(out[x], m[x]);
+      }
+      for (const auto& [dx, wgt] : row.soft)
+        for (int x = std::max(0, -dx); x < std::min(w_, w_ - dx); ++x) out[x] = std::max(out[x], src[x + dx].w * wgt);
+    }
+  }
+
+  for (size_t i = 0; i < px_.size(); ++i) {
+    const float ra = std::min(rim[i], 1.0f) * color.w;
+    const glm::vec4 edge(glm::vec3(color) * ra, ra);
+    px_[i] = px_[i] + edge * (1.0f - px_[i].w);
+  }
 }
 
 std::vector<uint8_t> IconPainter::Rgba() const {

@@ -16,6 +16,7 @@ struct NavBakeInfo {
   std::filesystem::path cacheFile;
   int tiles = 0;
   int polygons = 0;
+  int threads = 0;             // the bake ran on this many threads (0: loaded from the cache)
   double seconds = 0.0;        // wall time of the whole bake or load
   std::string error;           // why ok is false
 };

@@ -237,6 +237,7 @@ std::unique_ptr<NavMesh::Live> RunBake(const NavInputGeometry& geometry, const N
     return finish(nullptr);
   }
   info.tiles = static_cast<int>(tiles.tiles.size());
+  info.threads = NavMeshBuilder::ThreadCount(settings, tiles.maxTiles);
   if (!cacheFolder.empty() && !NavMeshCache::Save(info.cacheFile, info.key, tiles, why))
     Log::Warning("navigation mesh cache not saved: " + why);
   return finish(std::move(live));

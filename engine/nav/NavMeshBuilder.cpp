@@ -59,11 +59,43 @@ bool RasterizeBox(rcContext& ctx, const BuildJob& job, const NavInputGeometry::B
   const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + reach.x - hf.bmin[0]) / hf.cs)));
   const int z0 = std::max(0, static_cast<int>(std::floor((box.center.z - reach.z - hf.bmin[2]) / hf.cs)));
   const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + reach.z - hf.bmin[2]) / hf.cs)));
+  const auto columnOffset = [&](int x, int z) {
+    return glm::vec3(hf.bmin[0] + (x + 0.5f) * hf.cs - box.center.x, -box.center.y,
+                     hf.bmin[2] + (z + 0.5f) * hf.cs - box.center.z);
+  };
+  const auto spanRange = [&](float t0, float t1, int& lo, int& hi) {
+    lo = std::clamp(static_cast<int>(std::floor((t0 - hf.bmin[1]) / hf.ch + 1e-4f)), 0, RC_SPAN_MAX_HEIGHT);
+    hi = std::clamp(static_cast<int>(std::ceil((t1 - hf.bmin[1]) / hf.ch - 1e-4f)), lo + 1, RC_SPAN_MAX_HEIGHT);
+  };
+
+  // Boxes turned only about the vertical (streets, kerbs, buildings, nearly every box of a city)
+  // span the same heights in every column, so only their two sideways slabs are tested per
+  // column. The arithmetic is the general case's below with its zero terms, so the spans are the
+  // same to the bit.
+  if (r[1].x == 0.0f && r[1].z == 0.0f && std::fabs(r[1].y) >= 1e-6f && r[0].y == 0.0f && r[2].y == 0.0f) {
+    const float q = glm::dot(r[1], columnOffset(x0, z0));
+    float t0 = (-h[1] - q) / r[1].y, t1 = (h[1] - q) / r[1].y;
+    if (t0 > t1) std::swap(t0, t1);
+    if (!(t0 < t1) || t1 < hf.bmin[1] || t0 > hf.bmax[1]) return true;
+    unsigned char area = box.area;
+    if (area != RC_NULL_AREA && std::fabs(r[1].y) <= job.cosSlope) area = RC_NULL_AREA;
+    int lo = 0, hi = 0;
+    spanRange(t0, t1, lo, hi);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const glm::vec3 offset = columnOffset(x, z);
+        if (!(std::fabs(glm::dot(r[0], offset)) < h[0]) || !(std::fabs(glm::dot(r[2], offset)) < h[2])) continue;
+        if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(lo), static_cast<unsigned short>(hi), area,
+                       job.base.walkableClimb))
+          return false;
+      }
+    return true;
+  }
+
   for (int z = z0; z <= z1; ++z) {
     for (int x = x0; x <= x1; ++x) {
       // The column's vertical line, (cx, t, cz), clipped by the three slabs of the box.
-      const glm::vec3 offset(hf.bmin[0] + (x + 0.5f) * hf.cs - box.center.x, -box.center.y,
-                             hf.bmin[2] + (z + 0.5f) * hf.cs - box.center.z);
+      const glm::vec3 offset = columnOffset(x, z);
       float t0 = -INFINITY, t1 = INFINITY;
       int top = -1;
       bool inside = true;
@@ -86,8 +118,8 @@ bool RasterizeBox(rcContext& ctx, const BuildJob& job, const NavInputGeometry::B
       if (t1 < hf.bmin[1] || t0 > hf.bmax[1]) continue;
       unsigned char area = box.area;
       if (area != RC_NULL_AREA && std::fabs(r[top].y) <= job.cosSlope) area = RC_NULL_AREA;
-      const int lo = std::clamp(static_cast<int>(std::floor((t0 - hf.bmin[1]) / hf.ch + 1e-4f)), 0, RC_SPAN_MAX_HEIGHT);
-      const int hi = std::clamp(static_cast<int>(std::ceil((t1 - hf.bmin[1]) / hf.ch - 1e-4f)), lo + 1, RC_SPAN_MAX_HEIGHT);
+      int lo = 0, hi = 0;
+      spanRange(t0, t1, lo, hi);
       if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(lo), static_cast<unsigned short>(hi), area,
                      job.base.walkableClimb))
         return false;
@@ -439,9 +471,7 @@ bool NavMeshBuilder::Build(const NavInputGeometry& geometry, const NavMeshSettin
   out.maxTiles = static_cast<int>(tileCount);
   out.maxPolys = job.maxPolysPerTile;
 
-  int threads = settings.bakeThreads;
-  if (threads <= 0) threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
-  threads = std::min<int>(threads, static_cast<int>(tileCount));
+  const int threads = ThreadCount(settings, tileCount);
 
   std::vector<NavTileSet::Tile> results(static_cast<std::size_t>(tileCount));
   std::atomic<int> next{0};
@@ -488,6 +518,15 @@ bool NavMeshBuilder::Build(const NavInputGeometry& geometry, const NavMeshSettin
     return false;
   }
   return true;
+}
+
+int NavMeshBuilder::ThreadCount(const NavMeshSettings& settings, long long tiles) {
+  // Tiles are independent and the bake is the longest part of a first start, so it takes the
+  // whole machine; hardware_concurrency may answer 0 when it cannot tell.
+  long long threads = settings.bakeThreads > 0 ? settings.bakeThreads
+                                               : static_cast<long long>(std::thread::hardware_concurrency());
+  threads = std::min(threads, tiles);
+  return static_cast<int>(std::max(1LL, threads));
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// Runs Recast over input geometry, one tile at a time on a few threads, into Detour tile blobs.
+// Runs Recast over input geometry, one tile at a time on worker threads, into Detour tile blobs.
 class NavMeshBuilder {
 public:
   // False with `error` when the settings or the geometry cannot bake, or `cancel` was raised.
@@ -18,6 +18,10 @@ public:
   static bool Build(const NavInputGeometry& geometry, const NavMeshSettings& settings, NavTileSet& out,
                     std::string& error, const std::atomic<bool>* cancel = nullptr,
                     const std::function<void(float)>& progress = {});
+
+  // Threads a bake of `tiles` tiles runs on: settings.bakeThreads, or every core of the machine
+  // when that is 0 (the calling thread is one of them); never more than there are tiles.
+  static int ThreadCount(const NavMeshSettings& settings, long long tiles);
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace {
 
 constexpr char kMagic[8] = {'C', 'B', 'N', 'A', 'V', 'M', 'S', 'H'};
 // Raise whenever the builder or the file layout changes what a key would produce.
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 
 struct Fnv {
   std::uint64_t h = 1469598103934665603ull;
@@ -60,10 +59,21 @@ private:
   std::size_t end_;
 };
 
+// FNV-1a over 64-bit words with a final mix: a warm start reads megabytes of tiles, and a byte at
+// a time costs more than the read itself.
 std::uint64_t Checksum(const unsigned char* data, std::size_t size) {
-  Fnv f;
-  f.Bytes(data, size);
-  return f.h;
+  std::uint64_t h = 1469598103934665603ull ^ size;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+  h ^= h >> 32;
+  h *= 0xd6e8feb86659fd93ull;
+  return h ^ (h >> 32);
 }
 
 }  // namespace
@@ -110,13 +120,19 @@ NavMeshCache::LoadResult NavMeshCache::Load(const std::filesystem::path& file, s
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return LoadResult::Missing;
 
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) {
     why = "cannot be opened";
     return LoadResult::Damaged;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  const std::streamoff length = in.tellg();
+  if (length < 0) {
+    why = "cannot be read";
+    return LoadResult::Damaged;
+  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
     why = "cannot be read";
     return LoadResult::Damaged;
   }

@@ -30,7 +30,7 @@ struct NavMeshSettings {
   float detailMaxError = 0.1f;          // height detail deviation allowed (metres)
 
   // Not part of the bake result.
-  int bakeThreads = 0;                        // 0: pick from the machine (at most 4)
+  int bakeThreads = 0;                        // 0: every core of the machine
   int maxSearchNodes = 16384;                 // A* node pool of the query object
   int maxPathPolygons = 4096;                 // longest polygon corridor of one path
   glm::vec3 queryExtents{0.5f, 3.0f, 0.5f};   // how far path and edge queries snap onto the mesh

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "content/sound/FormantVoice.h"
 #include "content/sound/GameMixer.h"
 #include "content/sound/ImpactSounds.h"
+#include "content/sound/SoundCache.h"
 #include "content/sound/VoiceLines.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -152,6 +155,7 @@ class SoundBankCacheTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     engine::Log::Reset();
   }
+  static bool AnyWarning() { return engine::Log::CapturedContains("", engine::LogLevel::Warning); }
   std::filesystem::path dir;
 };
 
@@ -165,16 +169,135 @@ TEST_F(SoundBankCacheTest, RendersAreKeptAndReadBack) {
   versionFolder += std::to_string(SoundBank::kVersion);
   EXPECT_EQ(file.parent_path().parent_path().filename().string(), versionFolder)
       << "each recipe version has its own folder";
+  EXPECT_EQ(first.clipsRendered(), 1);
 
   // A second run reads the file: overwrite it with a recognisable clip to prove it.
   engine::AudioClip marker("x", 44100, 1, std::vector<int16_t>(100, 1234));
   std::string error;
-  ASSERT_TRUE(engine::WavCodec::WriteFile(file, marker, error)) << error;
+  ASSERT_TRUE(SoundCache::Write(file, SoundCache::Key("foot/boot1", SoundBank::kVersion), marker, error)) << error;
   SoundBank second({dir, "espeak-ng"});
   engine::AudioClipPtr read = second.Load("Sounds/foot/boot1");
   ASSERT_TRUE(read);
   EXPECT_EQ(read->data(), marker.data());
   EXPECT_EQ(read->name(), "Sounds/foot/boot1");
+  EXPECT_EQ(second.clipsFromCache(), 1);
+  EXPECT_EQ(second.clipsRendered(), 0);
+}
+
+// What the cache gives back is what a fresh render gives, sample for sample, for a stereo loop
+// and a mono one-shot alike; a sound rendered ahead on the worker is the same again.
+TEST_F(SoundBankCacheTest, CachedAndAheadRendersEqualFreshOnes) {
+  const std::vector<std::string> names = {"ui/menuChange", "car/Skid", "foot/boot2"};
+  SoundBank fresh({});
+  SoundBank ahead({dir, "espeak-ng"});
+  ahead.RenderAhead(names);
+  EXPECT_EQ(ahead.Dump()["renderedAhead"], nlohmann::json(names));
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    SoundBuffer buffer;
+    std::string error;
+    ASSERT_TRUE(fresh.Synthesise(name, buffer, error)) << error;
+    engine::AudioClipPtr expected;
+    ASSERT_TRUE(buffer.ToClip(SoundBank::kPrefix + name, expected, error)) << error;
+
+    engine::AudioClipPtr early = ahead.Load(SoundBank::kPrefix + name);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->data(), expected->data());
+    EXPECT_EQ(early->channels(), expected->channels());
+    EXPECT_EQ(early->frequency(), expected->frequency());
+    EXPECT_EQ(early->name(), SoundBank::kPrefix + name);
+
+    SoundBank later({dir, "espeak-ng"});
+    engine::AudioClipPtr cached = later.Load(SoundBank::kPrefix + name);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(later.clipsFromCache(), 1) << "read, not rendered";
+    EXPECT_EQ(cached->data(), expected->data());
+    EXPECT_EQ(cached->channels(), expected->channels());
+    EXPECT_EQ(cached->frequency(), expected->frequency());
+  }
+  EXPECT_EQ(ahead.clipsRendered(), static_cast<int>(names.size()));
+  EXPECT_FALSE(AnyWarning());
+}
+
+// Rendering ahead finds a kept file too, skips what it cannot render on a worker, and a bank
+// that goes away before anyone asks still finishes and keeps the file for the next start.
+TEST_F(SoundBankCacheTest, RenderAheadReadsTheCacheSkipsVoicesAndFinishesOnExit) {
+  {
+    SoundBank bank({dir, "espeak-ng"});
+    bank.RenderAhead({"foot/boot3", "speak/Freeze punk", "no/such sound", "foot/boot3"});
+    EXPECT_EQ(bank.Dump()["renderedAhead"], nlohmann::json({"foot/boot3"}));
+  }
+  SoundBank bank({dir, "espeak-ng"});
+  ASSERT_TRUE(std::filesystem::exists(bank.CacheFile("foot/boot3")));
+  EXPECT_FALSE(std::filesystem::exists(bank.CacheFile("speak/Freeze punk")));
+  bank.RenderAhead({"foot/boot3"});
+  ASSERT_TRUE(bank.Load("Sounds/foot/boot3"));
+  EXPECT_EQ(bank.clipsFromCache(), 1);
+  EXPECT_EQ(bank.clipsRendered(), 0);
+}
+
+// Another recipe version's file, a plain WAV (as the bank kept sounds before files carried their
+// check), a damaged one: each is reported, rendered again and rewritten, so the next start reads
+// it quietly.
+TEST_F(SoundBankCacheTest, StaleOrDamagedFilesAreRenderedAgainAndRewritten) {
+  const std::string name = "ui/hp";
+  std::vector<uint8_t> good;
+  {
+    SoundBank bank({dir, "espeak-ng"});
+    ASSERT_TRUE(bank.Load(SoundBank::kPrefix + name));
+    std::ifstream in(bank.CacheFile(name), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(good.size(), 1000u);
+  const auto otherVersion = [&] {
+    SoundBuffer buffer;
+    engine::AudioClipPtr clip;
+    std::string why;
+    EXPECT_TRUE(SoundBank({}).Synthesise(name, buffer, why) && buffer.ToClip("x", clip, why)) << why;
+    const auto file = dir / "other.wav";
+    EXPECT_TRUE(SoundCache::Write(file, SoundCache::Key(name, SoundBank::kVersion + 1), *clip, why)) << why;
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const auto plainWav = [&] {
+    engine::AudioClip clip("x", 44100, 1, std::vector<int16_t>(4410, 300));
+    return engine::WavCodec::Encode(clip);
+  };
+  struct Case {
+    const char* what;
+    std::function<std::vector<uint8_t>()> bytes;
+  };
+  const Case cases[] = {
+      {"another recipe version", otherVersion},
+      {"a plain WAV file", plainWav},
+      {"a sample altered", [&] { auto b = good; b[b.size() / 2] ^= 0x10; return b; }},
+      {"cut short", [&] { return std::vector<uint8_t>(good.begin(), good.begin() + good.size() * 2 / 3); }},
+      {"empty", [] { return std::vector<uint8_t>(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoundBank bank({dir, "espeak-ng"});
+    const auto file = bank.CacheFile(name);
+    {
+      const std::vector<uint8_t> bytes = c.bytes();
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    engine::Log::StartCapture();
+    engine::AudioClipPtr clip = bank.Load(SoundBank::kPrefix + name);
+    ASSERT_TRUE(clip);
+    EXPECT_GT(clip->Peak(), 0.25f) << "the real sound, not the file's";
+    EXPECT_EQ(bank.cacheFilesRejected(), 1);
+    EXPECT_EQ(bank.clipsRendered(), 1);
+    EXPECT_TRUE(engine::Log::CapturedContains("rendering it again", engine::LogLevel::Warning));
+    EXPECT_TRUE(engine::Log::CapturedContains(file.filename().string(), engine::LogLevel::Warning));
+
+    engine::Log::StartCapture();
+    SoundBank next({dir, "espeak-ng"});
+    ASSERT_TRUE(next.Load(SoundBank::kPrefix + name));
+    EXPECT_EQ(next.clipsFromCache(), 1) << "rewritten by the render";
+    EXPECT_FALSE(AnyWarning());
+  }
 }
 
 TEST_F(SoundBankCacheTest, ADamagedCacheFileIsReportedAndRenderedAgain) {
@@ -188,7 +311,10 @@ TEST_F(SoundBankCacheTest, ADamagedCacheFileIsReportedAndRenderedAgain) {
   EXPECT_TRUE(engine::Log::CapturedContains("rendering it again", engine::LogLevel::Warning));
   engine::AudioClipPtr reread;
   std::string error;
-  EXPECT_TRUE(engine::WavCodec::ReadFile(file, "x", reread, error)) << "the file was rewritten: " << error;
+  EXPECT_EQ(SoundCache::Read(file, SoundCache::Key("ui/menuChange", SoundBank::kVersion), "x", reread, error),
+            SoundCache::ReadResult::Loaded)
+      << "the file was rewritten: " << error;
+  EXPECT_TRUE(engine::WavCodec::ReadFile(file, "x", reread, error)) << "and plays as a WAV file: " << error;
 }
 
 TEST_F(SoundBankCacheTest, WithoutEspeakVoicesAreSynthesisedAndNotKept) {
@@ -251,6 +377,30 @@ TEST(SoundBankTest, RegisterMakesTheGameMixerOnce) {
   ASSERT_TRUE(m->SetFloat("sound", -80.0f));
   EXPECT_NEAR(m->FindMatchingGroups("music")[0]->EffectiveGain(), 0.5f, 1e-4f);
   EXPECT_EQ(m->FindMatchingGroups("sound")[0]->EffectiveGain(), 0.0f);
+}
+
+// With a data folder the game's opening music starts rendering the moment the bank is set up, and
+// the scene that asks for it takes that render over; without one nothing is rendered ahead.
+TEST_F(SoundBankCacheTest, RegisterRendersTheOpeningSoundsAheadWithADataFolder) {
+  {
+    engine::Engine bare;
+    bare.AddModule<engine::AudioModule>();
+    ASSERT_TRUE(SoundBank::Register(bare));
+    EXPECT_EQ(bare.DumpSections()["sounds"]["renderedAhead"], nlohmann::json::array());
+  }
+  engine::EngineConfig cfg;
+  cfg.dataDir = dir.string();
+  engine::Engine e(cfg);
+  e.AddModule<engine::AudioModule>();
+  ASSERT_TRUE(SoundBank::Register(e));
+  nlohmann::json dump = e.DumpSections()["sounds"];
+  EXPECT_EQ(dump["renderedAhead"], nlohmann::json(SoundBank::OpeningSounds()));
+  EXPECT_EQ(dump["cacheFolder"], (dir / "cache" / "sounds").string());
+  for (const std::string& name : SoundBank::OpeningSounds()) ASSERT_TRUE(engine::AudioClip::Load(SoundBank::kPrefix + name)) << name;
+  dump = e.DumpSections()["sounds"];
+  EXPECT_EQ(dump["rendered"], static_cast<int>(SoundBank::OpeningSounds().size()));
+  EXPECT_EQ(dump["fromCache"], 0);
+  EXPECT_FALSE(AnyWarning());
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -195,20 +198,49 @@ TEST(NavMeshBake, BadSettingsOrGeometryFailWithAReason) {
 }
 
 TEST(NavMeshBake, ThreadCountDoesNotChangeTheAnswer) {
+  const NavInputGeometry g = Blocks(4);
   NavMeshSettings one = SmallTiles();
   one.bakeThreads = 1;
-  NavMeshSettings four = SmallTiles();
-  four.bakeThreads = 4;
-  NavMesh a, b;
-  ASSERT_TRUE(a.Bake(Blocks(4), one));
-  ASSERT_TRUE(b.Bake(Blocks(4), four));
-  EXPECT_EQ(a.LastBake().polygons, b.LastBake().polygons);
-  EXPECT_EQ(a.LastBake().key, b.LastBake().key) << "threads are not part of the bake result";
-  NavPath pa, pb;
-  ASSERT_TRUE(a.CalculatePath({2, 0, 2}, {78, 0, 62}, pa));
-  ASSERT_TRUE(b.CalculatePath({2, 0, 2}, {78, 0, 62}, pb));
-  ASSERT_EQ(pa.corners.size(), pb.corners.size());
-  for (std::size_t i = 0; i < pa.corners.size(); ++i) EXPECT_EQ(pa.corners[i], pb.corners[i]);
+  NavMesh reference;
+  ASSERT_TRUE(reference.Bake(g, one));
+  EXPECT_EQ(reference.LastBake().threads, 1);
+  NavPath expected;
+  ASSERT_TRUE(reference.CalculatePath({2, 0, 2}, {78, 0, 62}, expected));
+
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  struct Case {
+    int asked;
+    int expectedThreads;
+  };
+  // 0 takes every core (the bake is most of a first start), 2 is the smallest phone.
+  for (const Case& c : {Case{2, 2}, Case{4, 4}, Case{0, cores}}) {
+    SCOPED_TRACE("bakeThreads " + std::to_string(c.asked));
+    NavMeshSettings s = SmallTiles();
+    s.bakeThreads = c.asked;
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Bake(g, s));
+    EXPECT_EQ(mesh.LastBake().threads, std::min(c.expectedThreads, mesh.LastBake().tiles));
+    EXPECT_EQ(mesh.LastBake().polygons, reference.LastBake().polygons);
+    EXPECT_EQ(mesh.LastBake().key, reference.LastBake().key) << "threads are not part of the bake result";
+    NavPath path;
+    ASSERT_TRUE(mesh.CalculatePath({2, 0, 2}, {78, 0, 62}, path));
+    ASSERT_EQ(path.corners.size(), expected.corners.size());
+    for (std::size_t i = 0; i < path.corners.size(); ++i) EXPECT_EQ(path.corners[i], expected.corners[i]);
+  }
+}
+
+// The same file as the first cache format wrote it: version 1 in the header and FNV-1a taken a
+// byte at a time over everything between the magic and the checksum, so only the version tells.
+std::vector<char> AsFirstFormat(std::vector<char> bytes) {
+  const std::uint32_t version = 1;
+  std::memcpy(bytes.data() + 8, &version, sizeof(version));
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t i = 8; i + 8 < bytes.size(); ++i) {
+    h ^= static_cast<unsigned char>(bytes[i]);
+    h *= 1099511628211ull;
+  }
+  std::memcpy(bytes.data() + bytes.size() - 8, &h, sizeof(h));
+  return bytes;
 }
 
 class NavMeshCacheTest : public ::testing::Test {
@@ -309,6 +341,7 @@ TEST_F(NavMeshCacheTest, DamagedCacheIsRebuiltWithOneLogLine) {
       {"empty", [] { return std::vector<char>(); }},
       {"text", [] { std::string s = "not a mesh at all\n"; return std::vector<char>(s.begin(), s.end()); }},
       {"another level's cache", [&] { return foreign; }},
+      {"written by the first format (bytewise checksum)", [&] { return AsFirstFormat(good); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,205 @@
+#include "content/ui_atlas/UiAtlasCache.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace content {
+
+namespace {
+
+constexpr char kMagic[8] = {'C', 'B', 'U', 'I', 'A', 'T', 'L', 'S'};
+// Raise whenever the file layout changes.
+constexpr std::uint32_t kFormat = 1;
+// Far above any atlas the game paints; a count or size past these is damage, not a picture.
+constexpr std::uint32_t kMaxPictures = 4096;
+constexpr int kMaxSide = 4096;
+
+// FNV-1a over 64-bit words with a final mix.
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    h ^= size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h = (h ^ w) * 1099511628211ull;
+      h ^= h >> 29;
+    }
+    for (; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  }
+  template <typename T>
+  void Value(const T& v) { Bytes(&v, sizeof(v)); }
+  std::uint64_t Result() const {
+    std::uint64_t r = h ^ (h >> 32);
+    r *= 0xd6e8feb86659fd93ull;
+    return r ^ (r >> 32);
+  }
+};
+
+class Writer {
+ public:
+  std::vector<unsigned char> bytes;
+  void Raw(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    bytes.insert(bytes.end(), p, p + size);
+  }
+  template <typename T>
+  void Value(const T& v) { Raw(&v, sizeof(v)); }
+};
+
+class Reader {
+ public:
+  Reader(const std::vector<unsigned char>& b, std::size_t start, std::size_t end) : bytes_(b), pos_(start), end_(end) {}
+  bool Raw(void* data, std::size_t size) {
+    if (end_ - pos_ < size) return false;
+    std::memcpy(data, bytes_.data() + pos_, size);
+    pos_ += size;
+    return true;
+  }
+  template <typename T>
+  bool Value(T& v) { return Raw(&v, sizeof(v)); }
+  std::size_t Left() const { return end_ - pos_; }
+
+ private:
+  const std::vector<unsigned char>& bytes_;
+  std::size_t pos_;
+  std::size_t end_;
+};
+
+std::uint64_t Checksum(const unsigned char* data, std::size_t size) {
+  Hasher h;
+  h.Bytes(data, size);
+  return h.Result();
+}
+
+}  // namespace
+
+std::uint64_t UiAtlasCache::Key(const std::vector<engine::SpriteAtlas::Picture>& layout) {
+  Hasher h;
+  h.Value(kFormat);
+  h.Value(kPictureVersion);
+  h.Value(static_cast<std::uint64_t>(layout.size()));
+  for (const engine::SpriteAtlas::Picture& p : layout) {
+    h.Bytes(p.name.data(), p.name.size());
+    h.Value(p.width);
+    h.Value(p.height);
+    h.Value(p.border);
+  }
+  return h.Result();
+}
+
+std::filesystem::path UiAtlasCache::FilePath(const std::filesystem::path& folder, std::uint64_t key) {
+  char name[40];
+  std::snprintf(name, sizeof(name), "uiAll-%016llx.bin", static_cast<unsigned long long>(key));
+  return folder / name;
+}
+
+UiAtlasCache::ReadResult UiAtlasCache::Read(const std::filesystem::path& file, std::uint64_t key,
+                                            std::vector<engine::SpriteAtlas::Picture>& out, std::string& why) {
+  out.clear();
+  why.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return ReadResult::Missing;
+  const auto rejected = [&](const char* reason) {
+    why = reason;
+    out.clear();
+    return ReadResult::Rejected;
+  };
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return rejected("cannot be opened");
+  const std::streamoff length = in.tellg();
+  if (length < 0) return rejected("cannot be read");
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return rejected("cannot be read");
+
+  if (bytes.size() < sizeof(kMagic) + sizeof(std::uint64_t) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+    return rejected("is not a UI atlas cache");
+  // The checksum covers everything between the magic and itself.
+  const std::size_t bodyEnd = bytes.size() - sizeof(std::uint64_t);
+  std::uint64_t stored = 0;
+  std::memcpy(&stored, bytes.data() + bodyEnd, sizeof(stored));
+  if (Checksum(bytes.data() + sizeof(kMagic), bodyEnd - sizeof(kMagic)) != stored)
+    return rejected("fails its checksum (cut short or altered)");
+
+  Reader r(bytes, sizeof(kMagic), bodyEnd);
+  std::uint32_t format = 0, count = 0;
+  std::uint64_t fileKey = 0;
+  if (!r.Value(format) || format != kFormat) return rejected("has another format version");
+  if (!r.Value(fileKey) || fileKey != key) return rejected("was painted by another version of the pictures");
+  if (!r.Value(count) || count > kMaxPictures) return rejected("has an impossible picture count");
+  out.resize(count);
+  for (engine::SpriteAtlas::Picture& p : out) {
+    std::uint32_t nameSize = 0;
+    if (!r.Value(nameSize) || nameSize > r.Left()) return rejected("has a cut-short picture name");
+    p.name.resize(nameSize);
+    r.Raw(p.name.data(), nameSize);
+    if (!r.Value(p.width) || !r.Value(p.height) || !r.Value(p.border)) return rejected("has a cut-short picture");
+    if (p.width <= 0 || p.height <= 0 || p.width > kMaxSide || p.height > kMaxSide)
+      return rejected("has a picture of impossible size");
+    const std::size_t pixels = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+    if (pixels > r.Left()) return rejected("has cut-short pixels");
+    p.rgba.resize(pixels);
+    r.Raw(p.rgba.data(), pixels);
+  }
+  if (r.Left() != 0) return rejected("has trailing bytes");
+  // The key names the layout; the file must hold exactly that layout.
+  if (Key(out) != key) return rejected("holds other pictures than its key says");
+  return ReadResult::Loaded;
+}
+
+bool UiAtlasCache::Write(const std::filesystem::path& file, std::uint64_t key,
+                         const std::vector<engine::SpriteAtlas::Picture>& pictures, std::string& why) {
+  why.clear();
+  Writer w;
+  w.Raw(kMagic, sizeof(kMagic));
+  w.Value(kFormat);
+  w.Value(key);
+  w.Value(static_cast<std::uint32_t>(pictures.size()));
+  for (const engine::SpriteAtlas::Picture& p : pictures) {
+    w.Value(static_cast<std::uint32_t>(p.name.size()));
+    w.Raw(p.name.data(), p.name.size());
+    w.Value(p.width);
+    w.Value(p.height);
+    w.Value(p.border);
+    w.Raw(p.rgba.data(), p.rgba.size());
+  }
+  w.Value(Checksum(w.bytes.data() + sizeof(kMagic), w.bytes.size() - sizeof(kMagic)));
+
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) {
+    why = "cannot create " + file.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  {
+    std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
+    if (!outFile) {
+      why = "cannot write " + temp.string();
+      return false;
+    }
+    outFile.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+    outFile.flush();
+    if (!outFile) {
+      why = "cannot write " + temp.string();
+      outFile.close();
+      std::filesystem::remove(temp, ec);
+      return false;
+    }
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    why = "cannot rename " + temp.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace content
