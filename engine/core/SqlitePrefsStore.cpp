@@ -39,7 +39,8 @@ bool Exists(const fs::path& p) {
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
-std::string Q(const fs::path& p) { return MessageText::Quote(p.string()); }
+// Paths in full (the system caps them): a cut path names nothing.
+std::string Q(const fs::path& p) { return MessageText::Quote(p.string(), 4096); }
 
 // An empty view may carry a null pointer, which SQLite would store as NULL rather than "".
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
