@@ -51,9 +51,10 @@ class UserData {
   bool exist = false;  // scratch of SaveTask
   std::string task1, task2, task3;  // scratch of TaskData
   std::string str1, str2, str3;     // the mission lists joined for saving
-  // Not stored: whether this run's changes reach the disk, and what the player is to be told about
-  // the save (a damaged save kept aside, or why progress will not be kept); empty when all is well.
-  bool kept = true;
+  // Not stored: whether this run's changes reach the disk (known once SetUserData has run), and
+  // what the player is to be told about the save (a damaged save kept aside, or why progress will
+  // not be kept); empty when all is well.
+  bool kept = false;
   std::string notice;
 
   // Loads the stored progress, or starts a new game and stores it at once. A stored text that
