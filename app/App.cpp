@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/core/SqlitePrefsStore.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/input/InputModule.h"
@@ -26,6 +27,23 @@
 #include "game/platform/SDKManager.h"
 
 namespace app {
+
+namespace {
+
+// How the save file was opened, in every scene (the game's own notice is in "progress").
+nlohmann::json DumpPrefs() {
+  engine::PrefsStore& store = engine::Prefs::Store();
+  nlohmann::json j = {{"persistent", store.IsPersistent()}, {"problem", store.LastOpenProblem()}};
+  if (auto* file = dynamic_cast<engine::SqlitePrefsStore*>(&store)) {
+    j["path"] = file->Path().string();
+    j["outcome"] = engine::SqlitePrefsStore::OutcomeName(file->outcome());
+    j["movedAside"] = file->MovedAsidePath().string();
+    j["writeProblem"] = file->WriteProblem();
+  }
+  return j;
+}
+
+}  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {}
 App::~App() = default;
@@ -71,8 +89,8 @@ int App::RunGame() {
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) return Fail("citybreak: cannot use the data folder " + dataDir.string() + ": " + ec.message());
-  if (!engine::Prefs::OpenFile(dataDir / "prefs.db"))
-    std::cerr << "citybreak: " << engine::Prefs::LastOpenProblem() << "\n";
+  // A problem with the save goes to the log once, from the store; the game shows it as a notice.
+  engine::Prefs::OpenFile(dataDir / "prefs.db");
 
   if (options_.host == "dev")
     game::SDKManager::InstallHost(std::make_shared<game::DevHost>((dataDir / "host.log").string()));
@@ -89,6 +107,7 @@ int App::RunGame() {
   engine::Engine& e = *engine_;
   script_ = e.AddModule<engine::ScriptPlayer>(e);
   SetUpEngine(e);
+  e.RegisterDumpSection("prefs", [] { return DumpPrefs(); });
 
   if (!options_.inputFile.empty()) {
     std::string err;

@@ -1,9 +1,38 @@
 #include "engine/core/Console.h"
 
+#include "engine/core/MessageText.h"
+
 namespace engine {
 
-void Console::Register(const std::string& name, const std::string& help, Handler fn) {
-  commands_[name] = Command{help, std::move(fn)};
+void Console::Register(const std::string& name, const std::string& help, Args args, Handler fn) {
+  commands_[name] = Command{help, args, std::move(fn)};
+}
+
+bool Console::Check(const std::string& line, std::string& error) const {
+  const auto words = Split(line);
+  if (words.empty()) {
+    error = "empty console command";
+    return false;
+  }
+  auto it = commands_.find(words[0]);
+  if (it == commands_.end()) {
+    error = "unknown console command " + MessageText::Quote(words[0]) + " (try 'help')";
+    return false;
+  }
+  const Args& a = it->second.args;
+  const int n = static_cast<int>(words.size()) - 1;
+  if (n >= a.min && n <= a.max) return true;
+  const std::string& name = words[0];
+  if (a.max == 0)
+    error = name + " takes no arguments (got " + MessageText::Quote(words[1]) + ")";
+  else if (n > a.max)
+    error = name + " takes " + (a.min == a.max ? "" : "at most ") + std::to_string(a.max) + " argument" +
+            (a.max == 1 ? "" : "s") + " (got " + std::to_string(n) + "; the first extra is " +
+            MessageText::Quote(words[static_cast<size_t>(a.max) + 1]) + "); usage: " + it->second.help;
+  else
+    error = name + " needs " + (a.min == a.max ? "" : "at least ") + std::to_string(a.min) + " argument" +
+            (a.min == 1 ? "" : "s") + "; usage: " + it->second.help;
+  return false;
 }
 
 std::vector<std::string> Console::Split(const std::string& line) {
@@ -28,15 +57,14 @@ std::vector<std::string> Console::Split(const std::string& line) {
 }
 
 Console::Result Console::Execute(const std::string& line) {
-  auto words = Split(line);
-  if (words.empty()) return {false, "empty command"};
-  auto it = commands_.find(words[0]);
   Result r;
-  if (it == commands_.end()) {
-    r = {false, "unknown console command '" + words[0] + "' (try 'help')"};
+  std::string error;
+  if (!Check(line, error)) {
+    r = {false, error};
   } else {
+    auto words = Split(line);
     std::vector<std::string> args(words.begin() + 1, words.end());
-    r = it->second.fn(args);
+    r = commands_.at(words[0]).fn(args);
   }
   history_.push_back("> " + line);
   if (!r.output.empty()) history_.push_back(r.output);

@@ -14,10 +14,22 @@ class Console {
     std::string output;
   };
   using Handler = std::function<Result(const std::vector<std::string>& args)>;
+  // How many arguments a command takes. Other counts are refused before the command runs, and a
+  // script line with one is refused when the script is read.
+  struct Args {
+    int min = 0;
+    int max = 0;
+  };
 
-  void Register(const std::string& name, const std::string& help, Handler fn);
+  // A command that takes no arguments.
+  void Register(const std::string& name, const std::string& help, Handler fn) {
+    Register(name, help, Args{}, std::move(fn));
+  }
+  void Register(const std::string& name, const std::string& help, Args args, Handler fn);
   bool Has(const std::string& name) const { return commands_.count(name) != 0; }
-  // Splits on spaces (double quotes group words) and runs the command.
+  // A known command with an argument count it takes; false with a one-line message. Runs nothing.
+  bool Check(const std::string& line, std::string& error) const;
+  // Splits on spaces (double quotes group words), checks and runs the command.
   Result Execute(const std::string& line);
   std::vector<std::string> Names() const;
   const std::string& Help(const std::string& name) const;
@@ -29,6 +41,7 @@ class Console {
  private:
   struct Command {
     std::string help;
+    Args args;
     Handler fn;
   };
   std::map<std::string, Command> commands_;

@@ -64,7 +64,7 @@ Engine::Engine(EngineConfig cfg) : config_(std::move(cfg)) {
     if (!out.empty()) out.pop_back();
     return Console::Result{true, out};
   });
-  console_.Register("timescale", "timescale S: sets the time scale (0 pauses)",
+  console_.Register("timescale", "timescale S: sets the time scale (0 pauses)", Console::Args{1, 1},
                     [this](const std::vector<std::string>& a) {
                       if (a.size() != 1) return Console::Result{false, "usage: timescale S"};
                       char* end = nullptr;

@@ -134,8 +134,20 @@ class Engine {
   // Kinds of scripted input event, by the key that names them in a script line ("key", "mouse",
   // "finger", "ui"). A handler returns false with a message for a malformed event.
   using ScriptEventFn = std::function<bool(const nlohmann::json& event, std::string& error)>;
-  void RegisterScriptEvent(const std::string& key, ScriptEventFn fn) { scriptEvents_[key] = std::move(fn); }
-  const std::map<std::string, ScriptEventFn>& scriptEvents() const { return scriptEvents_; }
+  struct ScriptEventKind {
+    // The line's fields besides "t" and the kind's own key; the script player refuses any other.
+    std::vector<std::string> fields;
+    // When the script is read: every field of the line, on its own (may be empty).
+    ScriptEventFn check;
+    // When the line plays: refuses only what depends on the state of the run then.
+    ScriptEventFn play;
+  };
+  void RegisterScriptEvent(const std::string& key, ScriptEventKind kind) { scriptEvents_[key] = std::move(kind); }
+  // A kind whose lines hold nothing but "t" and its key.
+  void RegisterScriptEvent(const std::string& key, ScriptEventFn play) {
+    RegisterScriptEvent(key, ScriptEventKind{{}, nullptr, std::move(play)});
+  }
+  const std::map<std::string, ScriptEventKind>& scriptEvents() const { return scriptEvents_; }
 
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
@@ -156,7 +168,7 @@ class Engine {
   std::map<std::string, SceneDef> scenes_;
   std::map<std::string, DumpFn> dumpSections_;
   std::map<std::string, std::map<std::string, DumpFn>> dumpParts_;
-  std::map<std::string, ScriptEventFn> scriptEvents_;
+  std::map<std::string, ScriptEventKind> scriptEvents_;
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::chrono::steady_clock::time_point lastFrame_;
   bool clockStarted_ = false;

@@ -24,7 +24,14 @@ class ScriptPlayer : public EngineModule {
 
   explicit ScriptPlayer(Engine& engine) : engine_(engine) {}
 
-  // Parses and checks the whole file; false with a "file:line: ..." message on the first fault.
+  // Lines nest no deeper than this (the mouse object is the second level); deeper ones are refused
+  // before they are parsed.
+  static constexpr int kMaxDepth = 8;
+  // A script larger than this is refused (a device that never ends, a wrong file).
+  static constexpr size_t kMaxBytes = 64u << 20;
+
+  // Parses and checks every line of the whole file, each event kind every field, each command its
+  // argument count; false with a one-line "file:line: ...: 'the line'" message on the first fault.
   bool LoadFile(const std::string& path, std::string& error);
   bool LoadText(const std::string& text, const std::string& sourceName, std::string& error);
 

@@ -16,16 +16,40 @@ namespace engine {
 // a value is on disk when the call returns and a killed process never leaves half a save. Reads
 // come from a copy in memory loaded at open.
 //
-// A file that cannot be read as our prefs is never overwritten: it is renamed to
-// "<name>.damaged-YYYYMMDD-HHMMSS" (with "-N" added when taken), the problem is logged as an error
-// and kept in LastOpenProblem(), and the store starts empty on a fresh file. When no file can be
-// used at all (folder not writable, file held by another process) the store keeps values in memory
-// only and says why.
+// One store writes a file at a time: it holds a lock on "<name>.lock" for as long as it is open. A
+// second store on the same file (a second copy of the game) loads what the first has saved and
+// keeps its own changes in memory, so neither overwrites the other.
+//
+// Only a file that SQLite read and found damaged (or that is not an SQLite file at all) is moved
+// aside, to "<name>.damaged-YYYYMMDD-HHMMSS" (with "-N" added when taken), and replaced by a fresh
+// one. A file that cannot be written or fully opened (a full disk, an I/O error, a read-only
+// folder, a lock held elsewhere) is left exactly as it is: the store loads what it can read and
+// keeps changes in memory. Either way the store says what happened once, in the log and in
+// LastOpenProblem().
 class SqlitePrefsStore : public PrefsStore {
  public:
-  // Never null. Creates missing parent folders. busyTimeoutMs: how long to wait for a file another
-  // process holds before giving up on it (it is then left alone, not treated as damaged).
-  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& path, int busyTimeoutMs = 2000);
+  // How the open went.
+  enum class Outcome {
+    Saved,       // the file is read and every set is stored
+    MovedAside,  // the file was damaged: kept aside, and a fresh file stores every set
+    ReadOnly,    // the file is loaded, but sets stay in memory
+    MemoryOnly,  // nothing could be read; sets stay in memory
+  };
+
+  struct Options {
+    // How long to wait for a file another process is writing before giving up on it.
+    int busyTimeoutMs = 2000;
+    // The SQLite VFS to open the file through (tests inject faults with their own); empty: default.
+    std::string vfs;
+  };
+
+  // Never null. Creates missing parent folders.
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& path, const Options& options);
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& path, int busyTimeoutMs = 2000) {
+    Options o;
+    o.busyTimeoutMs = busyTimeoutMs;
+    return Open(path, o);
+  }
   ~SqlitePrefsStore() override;
 
   bool SetString(std::string_view key, std::string_view value) override;
@@ -38,37 +62,54 @@ class SqlitePrefsStore : public PrefsStore {
   bool DeleteKey(std::string_view key) override;
   bool DeleteAll() override;
   std::vector<std::string> Keys() const override;
-  bool IsPersistent() const override { return db_ != nullptr && !readOnly_; }
+  bool IsPersistent() const override { return db_ != nullptr; }
   std::string LastOpenProblem() const override { return problem_; }
 
+  Outcome outcome() const { return outcome_; }
+  static const char* OutcomeName(Outcome o);
   const std::filesystem::path& Path() const { return path_; }
   // Where a damaged file was moved to, empty when none was.
   const std::filesystem::path& MovedAsidePath() const { return movedAside_; }
+  // Why the latest set could not be stored; empty once one is stored again.
+  std::string WriteProblem() const;
 
  private:
-  enum class OpenResult { Ok, Damaged, InUse, Failed };
+  // Damaged: SQLite read the file and it is not a sound prefs file. Unusable: it could not be
+  // opened or written as it is (locks, disk, permissions), which says nothing about its contents.
+  enum class OpenResult { Ok, Damaged, Unusable };
+  enum class Lock { Held, HeldByAnother, Unavailable };
+  enum class ReadMode { Shared, PrivateIndex, Immutable };
 
-  SqlitePrefsStore(std::filesystem::path path, int busyTimeoutMs)
-      : path_(std::move(path)), busyTimeoutMs_(busyTimeoutMs) {}
-  OpenResult TryOpen(std::string& reason);
+  SqlitePrefsStore(std::filesystem::path path, Options options)
+      : path_(std::move(path)), options_(std::move(options)) {}
+  void OpenExisting();
+  Lock TakeLock(std::string& reason);
+  bool CreateFresh(std::string& reason);
+  OpenResult OpenWritable(std::string& reason);
+  bool LoadReadOnly(std::string& reason);
+  OpenResult ReadOnce(ReadMode mode, std::string& reason);
+  OpenResult CheckAndLoad(std::string& reason);
   int QueryText(const char* sql, std::string& out);  // first column of the first row
-  bool LoadAll(std::string& reason, OpenResult& result);
+  OpenResult LoadAll(std::string& reason);
+  OpenResult Classify(int rc, std::string& reason);
   void CloseDb();
   bool MoveAside(std::string& reason);
-  void ReportProblem(const std::string& text);
+  void Finish(Outcome outcome, const std::string& problem);
   bool Write(std::string_view key, const MemoryPrefsStore::Value& value);
   bool Step(sqlite3_stmt* stmt, const char* what);
 
   std::filesystem::path path_;
+  Options options_;
   std::filesystem::path movedAside_;
   std::string problem_;
-  int busyTimeoutMs_;
+  std::string writeProblem_;
+  Outcome outcome_ = Outcome::MemoryOnly;
+  int lockFd_ = -1;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
-  bool readOnly_ = false;
-  std::mutex writeMutex_;
+  mutable std::mutex writeMutex_;
   MemoryPrefsStore cache_;
 };
 

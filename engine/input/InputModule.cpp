@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/MessageText.h"
 #include "engine/input/Screen.h"
 
 namespace engine {
@@ -338,96 +339,115 @@ glm::vec2 InputModule::ClampToScreen(glm::vec2 p) const {
 }
 
 // ---- scripted input ----
-
-void InputModule::RegisterScriptEvents() {
-  engine_.RegisterScriptEvent("key", [this](const nlohmann::json& e, std::string& err) { return ScriptKey(e, err); });
-  engine_.RegisterScriptEvent("mouse", [this](const nlohmann::json& e, std::string& err) { return ScriptMouse(e, err); });
-  engine_.RegisterScriptEvent("finger",
-                              [this](const nlohmann::json& e, std::string& err) { return ScriptFinger(e, err); });
-}
+//
+// Each kind is parsed by one function that the script player calls when the script is read (so a
+// bad line at t = 5 stops a 1 s run before it starts) and the event calls again when it plays;
+// only what depends on the fingers already down is left to the play.
 
 namespace {
 
-bool Fraction(const nlohmann::json& j, const char* name, float& out, std::string& err) {
-  if (!j[name].is_number()) {
+using Json = nlohmann::json;
+
+const Json* Field(const Json& j, const char* name) {
+  auto it = j.find(name);
+  return it == j.end() ? nullptr : &*it;
+}
+
+bool Fraction(const Json& j, const char* name, float& out, std::string& err) {
+  const Json* v = Field(j, name);
+  if (!v || !v->is_number()) {
     err = std::string("\"") + name + "\" must be a screen fraction from 0 to 1";
     return false;
   }
-  double v = j[name].get<double>();
-  if (!(v >= 0.0 && v <= 1.0)) {
-    err = std::string("\"") + name + "\" is " + j[name].dump() + ", outside the screen (0 to 1)";
+  const double d = v->get<double>();
+  if (!(d >= 0.0 && d <= 1.0)) {
+    err = std::string("\"") + name + "\" is " + v->dump() + ", outside the screen (0 to 1)";
     return false;
   }
-  out = static_cast<float>(v);
+  out = static_cast<float>(d);
   return true;
 }
 
-bool Number(const nlohmann::json& j, const char* name, float& out, std::string& err) {
-  if (!j[name].is_number() || !std::isfinite(j[name].get<double>())) {
-    err = std::string("\"") + name + "\" must be a number";
+bool Number(const Json& j, const char* name, float& out, std::string& err) {
+  const Json* v = Field(j, name);
+  // Finite as a float too: 1e300 would become infinity.
+  if (!v || !v->is_number() || !std::isfinite(v->get<double>()) || std::fabs(v->get<double>()) > 1e9) {
+    err = std::string("\"") + name + "\" must be a number (at most 1e9 either way)";
     return false;
   }
-  out = j[name].get<float>();
+  out = v->get<float>();
   return true;
 }
 
-}  // namespace
+struct ScriptKeyEvent {
+  KeyCode key = KeyCode::None;
+  bool down = false;
+};
 
-bool InputModule::ScriptKey(const nlohmann::json& e, std::string& err) {
-  if (!e["key"].is_string()) {
+bool ParseKey(const Json& e, ScriptKeyEvent& out, std::string& err) {
+  const Json* key = Field(e, "key");
+  if (!key || !key->is_string()) {
     err = "\"key\" must be a key name such as \"w\", \"space\" or \"left shift\"";
     return false;
   }
-  std::string name = e["key"].get<std::string>();
-  KeyCode k = KeyFromName(name);
-  if (k == KeyCode::None) {
-    err = "unknown key '" + name + "'";
+  out.key = KeyFromName(key->get<std::string>());
+  if (out.key == KeyCode::None) {
+    err = "unknown key " + MessageText::Quote(key->get<std::string>());
     return false;
   }
-  if (!e.contains("down") || !e["down"].is_boolean()) {
+  const Json* down = Field(e, "down");
+  if (!down || !down->is_boolean()) {
     err = "a key event needs \"down\": true or false";
     return false;
   }
-  QueueKey(k, e["down"].get<bool>());
+  out.down = down->get<bool>();
   return true;
 }
 
-bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
-  const nlohmann::json& m = e["mouse"];
-  if (!m.is_object() || m.empty()) {
+struct ScriptMouseEvent {
+  bool rel = false, abs = false, wheel = false, button = false;
+  float dx = 0, dy = 0, x = 0, y = 0, notches = 0;
+  int index = 0;
+  bool down = false;
+};
+
+bool ParseMouse(const Json& e, ScriptMouseEvent& out, std::string& err) {
+  const Json* mp = Field(e, "mouse");
+  if (!mp || !mp->is_object() || mp->empty()) {
     err = "\"mouse\" must be an object with dx, dy, x, y, button and down, or wheel";
     return false;
   }
+  const Json& m = *mp;
   for (auto& [k, v] : m.items())
     if (k != "dx" && k != "dy" && k != "x" && k != "y" && k != "button" && k != "down" && k != "wheel") {
-      err = "unknown mouse field \"" + k + "\" (known: dx, dy, x, y, button, down, wheel)";
+      err = "unknown mouse field " + MessageText::Quote(k) + " (known: dx, dy, x, y, button, down, wheel)";
       return false;
     }
-  bool rel = m.contains("dx") || m.contains("dy");
-  bool abs = m.contains("x") || m.contains("y");
-  if (rel && abs) {
+  out.rel = m.contains("dx") || m.contains("dy");
+  out.abs = m.contains("x") || m.contains("y");
+  out.wheel = m.contains("wheel");
+  out.button = m.contains("button");
+  if (out.rel && out.abs) {
     err = "a mouse event moves by dx/dy or to x/y, not both";
     return false;
   }
-  if (m.contains("button") != m.contains("down")) {
+  if (out.button != m.contains("down")) {
     err = "a mouse button event needs both \"button\" (0, 1 or 2) and \"down\"";
     return false;
   }
-  float dx = 0, dy = 0, x = 0, y = 0, wheel = 0;
-  if (m.contains("dx") && !Number(m, "dx", dx, err)) return false;
-  if (m.contains("dy") && !Number(m, "dy", dy, err)) return false;
-  if (abs) {
+  if (m.contains("dx") && !Number(m, "dx", out.dx, err)) return false;
+  if (m.contains("dy") && !Number(m, "dy", out.dy, err)) return false;
+  if (out.abs) {
     if (!m.contains("x") || !m.contains("y")) {
       err = "a mouse position needs both \"x\" and \"y\"";
       return false;
     }
-    if (!Fraction(m, "x", x, err) || !Fraction(m, "y", y, err)) return false;
+    if (!Fraction(m, "x", out.x, err) || !Fraction(m, "y", out.y, err)) return false;
   }
-  if (m.contains("wheel") && !Number(m, "wheel", wheel, err)) return false;
-  int button = 0;
-  bool down = false;
-  if (m.contains("button")) {
-    if (!m["button"].is_number_integer() || m["button"].get<int>() < 0 || m["button"].get<int>() > 2) {
+  if (out.wheel && !Number(m, "wheel", out.notches, err)) return false;
+  if (out.button) {
+    const Json& b = m["button"];
+    if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 2) {
       err = "\"button\" must be 0 (left), 1 (right) or 2 (middle)";
       return false;
     }
@@ -435,70 +455,125 @@ bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
       err = "\"down\" must be true or false";
       return false;
     }
-    button = m["button"].get<int>();
-    down = m["down"].get<bool>();
+    out.index = static_cast<int>(b.get<int64_t>());
+    out.down = m["down"].get<bool>();
   }
+  return true;
+}
+
+struct ScriptFingerEvent {
+  int id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  std::string phaseName;
+  bool hasPos = false;
+  float x = 0, y = 0;
+};
+
+bool ParseFinger(const Json& e, ScriptFingerEvent& out, std::string& err) {
+  const Json* id = Field(e, "finger");
+  if (!id || !id->is_number_integer() || id->get<int64_t>() < 0 || id->get<int64_t>() > 31) {
+    err = "\"finger\" must be a finger id from 0 to 31";
+    return false;
+  }
+  out.id = static_cast<int>(id->get<int64_t>());
+  const Json* phase = Field(e, "phase");
+  if (!phase || !phase->is_string()) {
+    err = "a finger event needs \"phase\": began, moved, stationary, ended or cancelled";
+    return false;
+  }
+  const std::string ph = phase->get<std::string>();
+  if (ph == "began") out.phase = TouchPhase::Began;
+  else if (ph == "moved") out.phase = TouchPhase::Moved;
+  else if (ph == "stationary") out.phase = TouchPhase::Stationary;
+  else if (ph == "ended") out.phase = TouchPhase::Ended;
+  else if (ph == "cancelled" || ph == "canceled") out.phase = TouchPhase::Canceled;
+  else {
+    err = "unknown finger phase " + MessageText::Quote(ph) + " (began, moved, stationary, ended, cancelled)";
+    return false;
+  }
+  out.phaseName = ph;
+  const bool needsPos = out.phase == TouchPhase::Began || out.phase == TouchPhase::Moved;
+  out.hasPos = needsPos || e.contains("x") || e.contains("y");
+  if (out.hasPos) {
+    if (!e.contains("x") || !e.contains("y")) {
+      err = "a " + ph + " finger needs \"x\" and \"y\" (screen fractions, origin bottom left)";
+      return false;
+    }
+    if (!Fraction(e, "x", out.x, err) || !Fraction(e, "y", out.y, err)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void InputModule::RegisterScriptEvents() {
+  engine_.RegisterScriptEvent(
+      "key", {{"down"},
+              [](const Json& e, std::string& err) {
+                ScriptKeyEvent k;
+                return ParseKey(e, k, err);
+              },
+              [this](const Json& e, std::string& err) { return ScriptKey(e, err); }});
+  engine_.RegisterScriptEvent(
+      "mouse", {{},
+                [](const Json& e, std::string& err) {
+                  ScriptMouseEvent m;
+                  return ParseMouse(e, m, err);
+                },
+                [this](const Json& e, std::string& err) { return ScriptMouse(e, err); }});
+  engine_.RegisterScriptEvent(
+      "finger", {{"phase", "x", "y"},
+                 [](const Json& e, std::string& err) {
+                   ScriptFingerEvent f;
+                   return ParseFinger(e, f, err);
+                 },
+                 [this](const Json& e, std::string& err) { return ScriptFinger(e, err); }});
+}
+
+bool InputModule::ScriptKey(const nlohmann::json& e, std::string& err) {
+  ScriptKeyEvent k;
+  if (!ParseKey(e, k, err)) return false;
+  QueueKey(k.key, k.down);
+  return true;
+}
+
+bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
+  ScriptMouseEvent m;
+  if (!ParseMouse(e, m, err)) return false;
   // Moves first, so a press in the same line lands where the pointer went.
-  if (rel) QueueMouseDelta(glm::vec2(dx, dy));
-  if (abs) {
-    glm::vec2 to(x * static_cast<float>(screenW_), y * static_cast<float>(screenH_));
+  if (m.rel) QueueMouseDelta(glm::vec2(m.dx, m.dy));
+  if (m.abs) {
+    glm::vec2 to(m.x * static_cast<float>(screenW_), m.y * static_cast<float>(screenH_));
     glm::vec2 from = mousePos_;
     for (auto& q : queue_)  // where the pointer will be once the events before this one apply
       if (q.kind == Kind::MouseDelta) from = ClampToScreen(from + q.delta);
       else if (q.kind == Kind::MousePos) from = q.pos;
     QueueMousePosition(to, to - from);
   }
-  if (m.contains("wheel")) QueueMouseWheel(wheel);
-  if (m.contains("button")) QueueMouseButton(button, down);
+  if (m.wheel) QueueMouseWheel(m.notches);
+  if (m.button) QueueMouseButton(m.index, m.down);
   return true;
 }
 
 bool InputModule::ScriptFinger(const nlohmann::json& e, std::string& err) {
-  if (!e["finger"].is_number_integer() || e["finger"].get<int>() < 0 || e["finger"].get<int>() > 31) {
-    err = "\"finger\" must be a finger id from 0 to 31";
-    return false;
-  }
-  int id = e["finger"].get<int>();
-  if (!e["phase"].is_string()) {
-    err = "a finger event needs \"phase\": began, moved, stationary, ended or cancelled";
-    return false;
-  }
-  std::string ph = e["phase"].get<std::string>();
-  TouchPhase phase;
-  if (ph == "began") phase = TouchPhase::Began;
-  else if (ph == "moved") phase = TouchPhase::Moved;
-  else if (ph == "stationary") phase = TouchPhase::Stationary;
-  else if (ph == "ended") phase = TouchPhase::Ended;
-  else if (ph == "cancelled" || ph == "canceled") phase = TouchPhase::Canceled;
-  else {
-    err = "unknown finger phase '" + ph + "' (began, moved, stationary, ended, cancelled)";
-    return false;
-  }
-  auto it = std::find_if(scriptFingers_.begin(), scriptFingers_.end(), [&](auto& p) { return p.first == id; });
+  ScriptFingerEvent f;
+  if (!ParseFinger(e, f, err)) return false;
+  auto it = std::find_if(scriptFingers_.begin(), scriptFingers_.end(), [&](auto& p) { return p.first == f.id; });
   bool isDown = it != scriptFingers_.end();
-  if (phase == TouchPhase::Began && isDown) {
-    err = "finger " + std::to_string(id) + " began while it is already down";
+  if (f.phase == TouchPhase::Began && isDown) {
+    err = "finger " + std::to_string(f.id) + " began while it is already down";
     return false;
   }
-  if (phase != TouchPhase::Began && !isDown) {
-    err = "finger " + std::to_string(id) + " is not down (it needs a \"began\" first)";
+  if (f.phase != TouchPhase::Began && !isDown) {
+    err = "finger " + std::to_string(f.id) + " is not down (it needs a \"began\" first)";
     return false;
   }
-  bool needsPos = phase == TouchPhase::Began || phase == TouchPhase::Moved;
   glm::vec2 pos = isDown ? it->second : glm::vec2(0.0f);
-  if (needsPos || e.contains("x") || e.contains("y")) {
-    float x = 0, y = 0;
-    if (!e.contains("x") || !e.contains("y")) {
-      err = "a " + ph + " finger needs \"x\" and \"y\" (screen fractions, origin bottom left)";
-      return false;
-    }
-    if (!Fraction(e, "x", x, err) || !Fraction(e, "y", y, err)) return false;
-    pos = glm::vec2(x * static_cast<float>(screenW_), y * static_cast<float>(screenH_));
-  }
-  if (phase == TouchPhase::Began) scriptFingers_.emplace_back(id, pos);
-  else if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) scriptFingers_.erase(it);
+  if (f.hasPos) pos = glm::vec2(f.x * static_cast<float>(screenW_), f.y * static_cast<float>(screenH_));
+  if (f.phase == TouchPhase::Began) scriptFingers_.emplace_back(f.id, pos);
+  else if (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled) scriptFingers_.erase(it);
   else it->second = pos;
-  QueueFinger(FingerSource::Script, id, phase, pos);
+  QueueFinger(FingerSource::Script, f.id, f.phase, pos);
   return true;
 }
 

@@ -35,7 +35,7 @@ CurrentCache g_cache;
 
 RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySettings::kDefaultLevel) {
   g_cache = {};
-  engine_.console().Register("screenshot", "screenshot FILE: writes a PNG of this frame (windowed runs)",
+  engine_.console().Register("screenshot", "screenshot FILE: writes a PNG of this frame (windowed runs)", Console::Args{1, 1},
                              [this](const std::vector<std::string>& a) {
                                if (a.size() != 1) return Console::Result{false, "usage: screenshot FILE"};
                                if (!hasWindow())
@@ -44,7 +44,7 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
                                if (!RequestScreenshot(a[0], err)) return Console::Result{false, err};
                                return Console::Result{true, "screenshot " + a[0]};
                              });
-  engine_.console().Register("quality", "quality [0|1|2]: shows or sets the graphics quality level",
+  engine_.console().Register("quality", "quality [0|1|2]: shows or sets the graphics quality level", Console::Args{0, 1},
                              [this](const std::vector<std::string>& a) {
                                if (a.empty())
                                  return Console::Result{true, "quality " + std::to_string(quality_) + " (" +

@@ -25,7 +25,7 @@ void ProgressCommands::Install(engine::Engine& e) {
     return f ? f->userData.ToJson() : nlohmann::json();
   });
 
-  e.console().Register("money", "money N: sets the saved money to N (a whole number, 0 or more)",
+  e.console().Register("money", "money N: sets the saved money to N (a whole number, 0 or more)", {1, 1},
                        [](const std::vector<std::string>& a) -> Result {
                          if (a.size() != 1) return {false, "usage: money N"};
                          int n = 0;
@@ -40,7 +40,7 @@ void ProgressCommands::Install(engine::Engine& e) {
                          return {true, "money " + std::to_string(n)};
                        });
 
-  e.console().Register("star", "star X: sets the wanted level to X, from 0 to 1 (0.2 per star)",
+  e.console().Register("star", "star X: sets the wanted level to X, from 0 to 1 (0.2 per star)", {1, 1},
                        [](const std::vector<std::string>& a) -> Result {
                          if (a.size() != 1) return {false, "usage: star X"};
                          float x = 0.0f;

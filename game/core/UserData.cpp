@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/MessageText.h"
 #include "engine/core/Prefs.h"
 
 namespace game {
@@ -50,6 +51,8 @@ std::vector<std::string> NonEmptyPieces(const std::string& field) {
   return out;
 }
 
+std::string Q(const std::string& s) { return engine::MessageText::Quote(s); }
+
 bool BreaksFormat(const std::string& s) { return s.find('^') != std::string::npos || s.find('~') != std::string::npos; }
 
 const std::string* FindStep(const UserData& d, const std::string& title, const std::vector<std::string>& column) {
@@ -69,7 +72,9 @@ std::string UserData::FormatNumber(float v) {
 
 void UserData::NewGame() {
   UserData fresh;
-  *this = fresh;
+  fresh.kept = kept;
+  fresh.notice = notice;
+  *this = std::move(fresh);
 }
 
 void UserData::SetUserData() {
@@ -77,6 +82,8 @@ void UserData::SetUserData() {
   task1.clear();
   task2.clear();
   task3.clear();
+  kept = engine::Prefs::Store().IsPersistent();
+  notice = engine::Prefs::LastOpenProblem();
   if (!engine::Prefs::HasKey(kKey)) {
     NewGame();
     SaveUserData();
@@ -86,9 +93,11 @@ void UserData::SetUserData() {
   std::string problem;
   if (SetData(stored, &problem)) return;
   engine::Prefs::SetString(kDamagedKey, stored);
-  engine::Log::Warning("saved progress could not be read (" + problem + "); it is kept under \"" + kDamagedKey +
-                       "\" and a new game starts");
+  const std::string damaged = "saved progress could not be read (" + problem + "); it is kept under \"" +
+                              kDamagedKey + "\" and a new game starts";
+  engine::Log::Warning(damaged);
   NewGame();
+  notice = notice.empty() ? damaged : notice + "; " + damaged;
   SaveUserData();
 }
 
@@ -110,17 +119,17 @@ bool UserData::SetData(const std::string& data, std::string* problem) {
                  &d.hpRegain};
   for (int i = 0; i <= 16; ++i) {
     if (i == 5) {
-      if (!ParseFloat(f[5], d.star)) return fail("field 5 (star) is '" + f[5] + "', not a number");
+      if (!ParseFloat(f[5], d.star)) return fail("field 5 (star) is " + Q(f[5]) + ", not a number");
       continue;
     }
     if (!ParseInt(f[static_cast<size_t>(i)], *ints[i]))
-      return fail("field " + std::to_string(i) + " is '" + f[static_cast<size_t>(i)] + "', not a whole number");
+      return fail("field " + std::to_string(i) + " is " + Q(f[static_cast<size_t>(i)]) + ", not a whole number");
   }
-  if (!ParseFloat(f[17], d.soundValue)) return fail("field 17 (soundValue) is '" + f[17] + "', not a number");
-  if (!ParseFloat(f[18], d.musicValue)) return fail("field 18 (musicValue) is '" + f[18] + "', not a number");
-  if (!ParseFloat(f[19], d.viewDistance)) return fail("field 19 (viewDistance) is '" + f[19] + "', not a number");
-  if (!ParseInt(f[20], d.qualityLevel)) return fail("field 20 (qualityLevel) is '" + f[20] + "', not a whole number");
-  if (!ParseFloat(f[25], d.screenSpeed)) return fail("field 25 (screenSpeed) is '" + f[25] + "', not a number");
+  if (!ParseFloat(f[17], d.soundValue)) return fail("field 17 (soundValue) is " + Q(f[17]) + ", not a number");
+  if (!ParseFloat(f[18], d.musicValue)) return fail("field 18 (musicValue) is " + Q(f[18]) + ", not a number");
+  if (!ParseFloat(f[19], d.viewDistance)) return fail("field 19 (viewDistance) is " + Q(f[19]) + ", not a number");
+  if (!ParseInt(f[20], d.qualityLevel)) return fail("field 20 (qualityLevel) is " + Q(f[20]) + ", not a whole number");
+  if (!ParseFloat(f[25], d.screenSpeed)) return fail("field 25 (screenSpeed) is " + Q(f[25]) + ", not a number");
 
   d.nowTaskTitle = NonEmptyPieces(f[21]);
   d.nowLeavel = NonEmptyPieces(f[22]);
@@ -172,11 +181,7 @@ std::string UserData::GetData() const {
   return out;
 }
 
-bool UserData::SaveUserData() {
-  if (engine::Prefs::SetString(kKey, GetData())) return true;
-  engine::Log::Warning("saved progress could not be written durably; it is kept for this run");
-  return false;
-}
+bool UserData::SaveUserData() { return engine::Prefs::SetString(kKey, GetData()); }
 
 void UserData::SaveWeapon(const std::vector<SavedWeapon>& weapons) {
   nowWeapones.clear();
@@ -295,6 +300,7 @@ nlohmann::json UserData::ToJson() const {
       {"str1", str1},
       {"str2", str2},
       {"str3", str3},
+      {"save", {{"kept", kept}, {"notice", notice}}},
   };
 }
 

@@ -51,15 +51,22 @@ class UserData {
   bool exist = false;  // scratch of SaveTask
   std::string task1, task2, task3;  // scratch of TaskData
   std::string str1, str2, str3;     // the mission lists joined for saving
+  // Not stored: whether this run's changes reach the disk (known once SetUserData has run), and
+  // what the player is to be told about the save (a damaged save kept aside, or why progress will
+  // not be kept); empty when all is well.
+  bool kept = false;
+  std::string notice;
 
   // Loads the stored progress, or starts a new game and stores it at once. A stored text that
   // cannot be read is kept under kDamagedKey, reported in one log line, and a new game begins.
+  // Fills kept and notice from the preference store, which has already logged its own problem.
   void SetUserData();
   // Parses the stored format. False (with the reason in problem) for a damaged text, which leaves
   // every field as it was.
   bool SetData(const std::string& data, std::string* problem = nullptr);
   std::string GetData() const;
-  // False when the store could not keep it durably (it is still kept for this run).
+  // False when the store could not keep it durably (it is still kept for this run). Quiet: the
+  // store says why once, at open or at the first write that fails.
   bool SaveUserData();
   // The new-game values of every field (nothing stored).
   void NewGame();
@@ -74,7 +81,7 @@ class UserData {
   int GetTaskIndex(const std::string& title) const;
   void TaskData();
 
-  // Every field by its name, for the state dump.
+  // Every field by its name, and "save": {kept, notice}, for the state dump.
   nlohmann::json ToJson() const;
 
   // Decimal text with "." and no grouping, read back to the same value.

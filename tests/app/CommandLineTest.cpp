@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -123,16 +124,33 @@ TEST_F(CommandLine, BadInputGetsOneMessageExitCodeTwoAndNoDump) {
   }
 }
 
-TEST_F(CommandLine, DamagedPrefsFileIsReportedAndTheGameRuns) {
-  fs::create_directories(dir_ / "data");
-  Write("data/prefs.db", "this is not a database, it is a shopping list: eggs, milk, bread, more eggs\n");
-  auto r = Run({"--headless", "--scene", "Empty", "--frames", "3"});
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_FALSE(r.stderrText.empty()) << "the damaged store is reported";
-  bool kept = false;
-  for (auto& entry : fs::directory_iterator(dir_ / "data"))
-    if (entry.path().filename().string().find("damaged") != std::string::npos) kept = true;
-  EXPECT_TRUE(kept) << "the damaged file is kept aside";
+int LinesContaining(const std::string& text, const std::string& what) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(what) != std::string::npos) ++n;
+  return n;
+}
+
+// Damaged, and truncated to nothing: either way kept aside, said once, and the game runs.
+TEST_F(CommandLine, DamagedPrefsFileIsReportedOnceAndTheGameRuns) {
+  for (const char* bytes : {"this is not a database, it is a shopping list: eggs, milk, bread, more eggs\n", ""}) {
+    SCOPED_TRACE(std::string("prefs.db holds ") + std::to_string(std::string(bytes).size()) + " bytes");
+    fs::remove_all(dir_ / "data");
+    fs::create_directories(dir_ / "data");
+    Write("data/prefs.db", bytes);
+    auto r = Run({"--headless", "--scene", "Empty", "--frames", "3", "--dump", Path("d.json")});
+    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    EXPECT_EQ(LinesContaining(r.stderrText, "prefs.db"), 1) << r.stderrText;
+    bool kept = false;
+    for (auto& entry : fs::directory_iterator(dir_ / "data"))
+      if (entry.path().filename().string().find("damaged") != std::string::npos) kept = true;
+    EXPECT_TRUE(kept) << "the damaged file is kept aside";
+    auto prefs = nlohmann::json::parse(testutil::ReadAll(Path("d.json")))["prefs"];
+    EXPECT_EQ(prefs["outcome"], "movedAside");
+    EXPECT_EQ(prefs["persistent"], true);
+    EXPECT_NE(prefs["problem"].get<std::string>().find("damaged"), std::string::npos) << prefs;
+  }
 }
 
 }  // namespace

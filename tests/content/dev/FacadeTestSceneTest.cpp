@@ -125,7 +125,11 @@ TEST_F(FacadeRun, AFreshDataFolderDumpsTheNewGame) {
   auto r = Run({"--headless", "--scene", "FacadeTest", "--frames", "60", "--dump", (dir_ / "out.json").string()});
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   nlohmann::json p = Progress("out.json");
-  EXPECT_EQ(p, game::UserData().ToJson());
+  // Kept on disk, nothing to tell the player; the rest is the new game.
+  EXPECT_EQ(p["save"], (nlohmann::json{{"kept", true}, {"notice", ""}}));
+  game::UserData fresh;
+  fresh.kept = true;
+  EXPECT_EQ(p, fresh.ToJson());
   EXPECT_EQ(p["Leave"], 1);
   EXPECT_EQ(p["Moneys"], 1000);
   EXPECT_EQ(p["viewDistance"], 100.0);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <climits>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "FaultVfs.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryPrefsStore.h"
 #include "engine/core/Random.h"
@@ -205,10 +207,16 @@ TEST_F(PrefsFileTest, ValuesSurviveReopening) {
   EXPECT_TRUE(DamagedCopies(dir_).empty());
 }
 
-TEST_F(PrefsFileTest, CreatesMissingFolders) {
+TEST_F(PrefsFileTest, CreatesMissingFoldersAndOnlyACompleteFile) {
   const fs::path deep = dir_ / "a" / "b" / "prefs.db";
   SqlitePrefsStore::Open(deep)->SetInt("x", 3);
   EXPECT_EQ(SqlitePrefsStore::Open(deep)->GetInt("x"), 3);
+  // A file built under another name and renamed into place; nothing of the building is left.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(deep.parent_path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefs.db", "prefs.db.lock"}));
+  EXPECT_EQ(ReadBytes(deep).substr(0, 16), std::string("SQLite format 3", 16));
 }
 
 // A real prefs file with enough rows to span many pages.
@@ -238,6 +246,7 @@ TEST_F(PrefsFileTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
          WriteBytes(p, bytes);
        }},
       {"short garbage", [](const fs::path& p) { WriteBytes(p, "not a db\n"); }},
+      {"empty file", [](const fs::path& p) { WriteBytes(p, ""); }},
       {"text file", [](const fs::path& p) { WriteBytes(p, std::string(2000, 'x')); }},
       {"truncated", [](const fs::path& p) {
          const std::string real = MakeRealPrefsFile(p);
@@ -319,18 +328,28 @@ TEST_F(PrefsFileTest, JournalOfADamagedFileTravelsWithIt) {
   EXPECT_EQ(SqlitePrefsStore::Open(path_)->GetString("k"), "v");
 }
 
-TEST_F(PrefsFileTest, FileHeldByAnotherProcessIsLeftAlone) {
+int CountErrorsNaming(const std::string& text) {
+  int n = 0;
+  for (const auto& line : Log::CapturedLines())
+    if (line.level == LogLevel::Error && line.message.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+TEST_F(PrefsFileTest, FileLockedByAnotherProgramIsLoadedReadOnlyAndLeftAlone) {
   ExecSql(path_,
           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);"
           "INSERT INTO prefs VALUES('money', 0, 500);");
-  // Another connection holding an exclusive lock, as a second copy of the game would.
+  // Another program holding an exclusive lock in the middle of a change.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value=600;",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   auto store = SqlitePrefsStore::Open(path_, 50);
-  EXPECT_NE(store->LastOpenProblem().find("in use"), std::string::npos) << store->LastOpenProblem();
+  EXPECT_EQ(store->outcome(), SqlitePrefsStore::Outcome::ReadOnly);
+  EXPECT_NE(store->LastOpenProblem().find("locked"), std::string::npos) << store->LastOpenProblem();
+  EXPECT_NE(store->LastOpenProblem().find("will not be kept"), std::string::npos) << store->LastOpenProblem();
+  EXPECT_EQ(store->GetInt("money"), 500) << "what was committed is loaded";
   EXPECT_FALSE(store->IsPersistent());
   EXPECT_TRUE(DamagedCopies(dir_).empty());
   EXPECT_FALSE(store->SetInt("money", 1));  // kept for the session, not stored
@@ -341,6 +360,129 @@ TEST_F(PrefsFileTest, FileHeldByAnotherProcessIsLeftAlone) {
   auto after = SqlitePrefsStore::Open(path_);
   EXPECT_EQ(after->LastOpenProblem(), "");
   EXPECT_EQ(after->GetInt("money"), 600);
+}
+
+// Two copies of the game on one data folder: the second loads what the first saved and keeps its
+// own changes in memory, so neither overwrites the other.
+TEST_F(PrefsFileTest, SecondStoreOnTheSameFileLoadsItAndWritesNothing) {
+  auto first = SqlitePrefsStore::Open(path_);
+  ASSERT_EQ(first->outcome(), SqlitePrefsStore::Outcome::Saved);
+  ASSERT_TRUE(first->SetInt("money", 1));
+  auto second = SqlitePrefsStore::Open(path_);
+  EXPECT_EQ(second->outcome(), SqlitePrefsStore::Outcome::ReadOnly);
+  EXPECT_NE(second->LastOpenProblem().find("another copy of the game"), std::string::npos)
+      << second->LastOpenProblem();
+  EXPECT_EQ(second->GetInt("money"), 1);
+  EXPECT_FALSE(second->SetInt("money", 99));
+  EXPECT_FALSE(second->DeleteAll());
+  EXPECT_TRUE(first->SetInt("money", 2));
+  EXPECT_EQ(first->GetInt("money"), 2);
+  second.reset();
+  EXPECT_TRUE(first->SetInt("money", 3));
+  first.reset();
+  auto third = SqlitePrefsStore::Open(path_);
+  EXPECT_EQ(third->outcome(), SqlitePrefsStore::Outcome::Saved) << third->LastOpenProblem();
+  EXPECT_EQ(third->GetInt("money"), 3);
+  EXPECT_TRUE(DamagedCopies(dir_).empty());
+}
+
+// Faults that say nothing about the file's contents: the file stays exactly as it was, what can be
+// read is loaded, and the store says once that nothing will be kept.
+TEST_F(PrefsFileTest, FaultsThatSayNothingOfTheFileLeaveItAsItIs) {
+  using Outcome = SqlitePrefsStore::Outcome;
+  using Faults = enginetest::FaultVfs::Faults;
+  const struct {
+    const char* name;
+    Faults faults;
+    const char* blocker;  // a folder made where SQLite wants a companion file
+    Outcome outcome;
+    const char* mustSay;
+  } cases[] = {
+      {"reads fail", {true, 0, false}, nullptr, Outcome::MemoryOnly, "I/O error"},
+      {"writes fail", {false, SQLITE_IOERR_WRITE, false}, nullptr, Outcome::ReadOnly, "I/O error"},
+      {"disk full", {false, SQLITE_FULL, false}, nullptr, Outcome::ReadOnly, "the disk is full"},
+      {"disk full, no room for the -wal index", {false, SQLITE_FULL, true}, nullptr, Outcome::ReadOnly, "I/O error"},
+      {"-wal is a folder", {}, "prefs.db-wal", Outcome::ReadOnly, "unable to open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      auto seed = SqlitePrefsStore::Open(path_);
+      ASSERT_TRUE(seed->SetString("userData", "level 7"));
+      ASSERT_TRUE(seed->SetInt("volume", 3));
+    }
+    // The newest value only in the -wal, as a killed game leaves it (where the -wal can be a file).
+    std::string expected = "level 7";
+    if (!c.blocker) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) _exit(SqlitePrefsStore::Open(path_)->SetString("userData", "level 8") ? 0 : 1);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      ASSERT_GT(fs::file_size(dir_ / "prefs.db-wal"), 0u);
+      expected = "level 8";
+    }
+    const std::string original = ReadBytes(path_);
+    const std::string originalWal = c.blocker ? "" : ReadBytes(dir_ / "prefs.db-wal");
+    Log::StartCapture();
+    enginetest::FaultVfs::Install();
+    enginetest::FaultVfs::faults() = c.faults;
+    if (c.blocker) fs::create_directories(dir_ / c.blocker);
+
+    SqlitePrefsStore::Options options;
+    options.vfs = enginetest::FaultVfs::kName;
+    options.busyTimeoutMs = 50;
+    auto store = SqlitePrefsStore::Open(path_, options);
+    const std::string problem = store->LastOpenProblem();
+    EXPECT_EQ(store->outcome(), c.outcome) << problem;
+    EXPECT_NE(problem.find(c.mustSay), std::string::npos) << problem;
+    EXPECT_NE(problem.find("will not be kept in this run"), std::string::npos) << problem;
+    EXPECT_EQ(CountErrorsNaming("will not be kept"), 1) << "said once";
+    EXPECT_FALSE(store->IsPersistent());
+    if (c.outcome == Outcome::ReadOnly) {
+      EXPECT_EQ(store->GetString("userData"), expected);
+      EXPECT_EQ(store->GetInt("volume"), 3);
+    } else {
+      EXPECT_TRUE(store->Keys().empty());
+    }
+    EXPECT_FALSE(store->SetString("userData", "changed in memory"));
+    EXPECT_EQ(store->GetString("userData"), "changed in memory");
+    store.reset();
+
+    EXPECT_TRUE(ReadBytes(path_) == original) << "the file changed";
+    if (!c.blocker) {
+      EXPECT_TRUE(ReadBytes(dir_ / "prefs.db-wal") == originalWal) << "the -wal changed";
+    }
+    EXPECT_TRUE(DamagedCopies(dir_).empty());
+    enginetest::FaultVfs::faults() = Faults{};
+    if (c.blocker) fs::remove(dir_ / c.blocker);
+    auto after = SqlitePrefsStore::Open(path_, options);
+    EXPECT_EQ(after->outcome(), Outcome::Saved) << after->LastOpenProblem();
+    EXPECT_EQ(after->GetString("userData"), expected);
+  }
+}
+
+TEST_F(PrefsFileTest, WritesFailingMidRunAreReportedOnceAndRecover) {
+  enginetest::FaultVfs::Install();
+  SqlitePrefsStore::Options options;
+  options.vfs = enginetest::FaultVfs::kName;
+  auto store = SqlitePrefsStore::Open(path_, options);
+  ASSERT_EQ(store->outcome(), SqlitePrefsStore::Outcome::Saved);
+  ASSERT_TRUE(store->SetInt("money", 1));
+  enginetest::FaultVfs::faults().writeError = SQLITE_FULL;
+  for (int v = 2; v <= 6; ++v) EXPECT_FALSE(store->SetInt("money", v));
+  EXPECT_EQ(store->GetInt("money"), 6);
+  EXPECT_NE(store->WriteProblem().find("full"), std::string::npos) << store->WriteProblem();
+  EXPECT_EQ(CountErrorsNaming("cannot store a value"), 1);
+  enginetest::FaultVfs::faults().writeError = 0;
+  EXPECT_TRUE(store->SetInt("money", 7));
+  EXPECT_EQ(store->WriteProblem(), "");
+  EXPECT_TRUE(Log::CapturedContains("written again", LogLevel::Info));
+  store.reset();
+  EXPECT_EQ(SqlitePrefsStore::Open(path_)->GetInt("money"), 7);
 }
 
 TEST_F(PrefsFileTest, UnusableFolderKeepsValuesInMemoryAndSaysSo) {

@@ -298,33 +298,55 @@ TEST(InputTouch, DeviceFingersTakeTheLowestFreeIdAndMultiTouchCanBeOff) {
 
 // ---- malformed scripts ----
 
-TEST(InputScript, MalformedEventsStopTheRunWithTheirLine) {
+// Everything a line holds is checked when the script is read, so a bad line late in a script stops
+// a short run too; only what depends on the fingers already down waits for the play.
+TEST(InputScript, MalformedEventsAreRefusedWithTheirLine) {
   struct Case {
     const char* line;
+    bool whenRead;
     const char* message;
   };
   const std::vector<Case> cases = {
-      {R"({"t":0,"key":"hyperspace","down":true})", "unknown key 'hyperspace'"},
-      {R"({"t":0,"key":"w"})", "needs \"down\""},
-      {R"({"t":0,"key":5,"down":true})", "key name"},
-      {R"({"t":0,"mouse":{"dx":1,"x":0.5,"y":0.5}})", "not both"},
-      {R"({"t":0,"mouse":{"button":0}})", "both \"button\""},
-      {R"({"t":0,"mouse":{"button":4,"down":true}})", "0 (left)"},
-      {R"({"t":0,"mouse":{"dz":1}})", "unknown mouse field \"dz\""},
-      {R"({"t":0,"mouse":{}})", "must be an object"},
-      {R"({"t":0,"finger":0,"phase":"wiggle","x":0,"y":0})", "unknown finger phase 'wiggle'"},
-      {R"({"t":0,"finger":0,"phase":"moved","x":0.5,"y":0.5})", "is not down"},
-      {R"({"t":0,"finger":0,"phase":"began","x":1.5,"y":0.5})", "outside the screen"},
-      {R"({"t":0,"finger":0,"phase":"began","x":0.5})", "needs \"x\" and \"y\""},
-      {R"({"t":0,"finger":-1,"phase":"began","x":0.5,"y":0.5})", "finger id"},
+      {R"({"t":0,"key":"hyperspace","down":true})", true, "unknown key 'hyperspace'"},
+      {R"({"t":0,"key":"w"})", true, "needs \"down\""},
+      {R"({"t":0,"key":5,"down":true})", true, "key name"},
+      {R"({"t":0,"key":"w","dwon":true})", true, "unknown field 'dwon' in a key event (fields: t, key, down)"},
+      {R"({"t":0,"mouse":{"dx":1,"x":0.5,"y":0.5}})", true, "not both"},
+      {R"({"t":0,"mouse":{"button":0}})", true, "both \"button\""},
+      {R"({"t":0,"mouse":{"button":4,"down":true}})", true, "0 (left)"},
+      {R"({"t":0,"mouse":{"dz":1}})", true, "unknown mouse field 'dz'"},
+      {R"({"t":0,"mouse":{}})", true, "must be an object"},
+      {R"({"t":0,"mouse":{"dx":1e300}})", true, "\"dx\" must be a number"},
+      {R"({"t":0,"mouse":{"wheel":1},"dy":3})", true, "unknown field 'dy' in a mouse event"},
+      {R"({"t":0,"finger":0,"phase":"wiggle","x":0,"y":0})", true, "unknown finger phase 'wiggle'"},
+      {R"({"t":0,"finger":0,"x":0.5,"y":0.5})", true, "needs \"phase\""},
+      {R"({"t":0,"finger":0,"phase":7,"x":0.5,"y":0.5})", true, "needs \"phase\""},
+      {R"({"t":0,"finger":0,"phase":"began","x":1.5,"y":0.5})", true, "outside the screen"},
+      {R"({"t":0,"finger":0,"phase":"began","x":0.5})", true, "needs \"x\" and \"y\""},
+      {R"({"t":0,"finger":0,"phase":"ended","x":"left","y":0.5})", true, "screen fraction"},
+      {R"({"t":0,"finger":-1,"phase":"began","x":0.5,"y":0.5})", true, "finger id"},
+      {R"({"t":0,"finger":1e20,"phase":"began","x":0.5,"y":0.5})", true, "finger id"},
+      {R"({"t":0,"finger":0,"phase":"moved","x":0.5,"y":0.5})", false, "is not down"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
     InputRig r;
-    r.Script(std::string("# a comment line\n") + c.line);
-    r.e.RunFrames(2);
-    ASSERT_TRUE(r.script->failed()) << c.line;
-    EXPECT_NE(r.script->error().find("test.jsonl:2:"), std::string::npos) << r.script->error();
-    EXPECT_NE(r.script->error().find(c.message), std::string::npos) << c.line << " gave: " << r.script->error();
+    std::string error;
+    // Far in the future: a run of two frames never reaches it.
+    std::string line = c.line;
+    if (c.whenRead) line.replace(0, 6, "{\"t\":50");
+    const bool loaded = r.script->LoadText(std::string("# a comment line\n") + line, "test.jsonl", error);
+    if (c.whenRead) {
+      EXPECT_FALSE(loaded);
+    } else {
+      ASSERT_TRUE(loaded) << error;
+      r.e.RunFrames(2);
+      ASSERT_TRUE(r.script->failed());
+      error = r.script->error();
+    }
+    EXPECT_EQ(error.rfind("test.jsonl:2: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }
 }
 

@@ -61,26 +61,37 @@ TEST(ScriptPress, DownAndUpHoldTheButtonBetween) {
 TEST(ScriptPress, BadEventsStopTheRunWithAClearMessage) {
   struct Case {
     const char* script;
+    bool whenRead;  // refused as the script is read; otherwise when it plays
     const char* message;
   };
   const Case cases[] = {
-      {"{\"t\":0,\"ui\":\"Nope\",\"action\":\"click\"}", "input.jsonl:1: no active UI object named 'Nope'"},
-      {"{\"t\":0,\"ui\":\"Jump\",\"action\":\"tap\"}", "input.jsonl:1: unknown ui action 'tap'"},
-      {"{\"t\":0,\"ui\":\"Jump\",\"action\":\"up\"}", "input.jsonl:1: ui \"up\" on 'Jump' while finger 9 is not down"},
-      {"{\"t\":0,\"ui\":\"Jump\",\"action\":\"down\"}\n{\"t\":0.1,\"ui\":\"Jump\",\"action\":\"down\"}",
+      {"{\"t\":0,\"ui\":\"Nope\",\"action\":\"click\"}", false, "input.jsonl:1: no active UI object named 'Nope'"},
+      {"{\"t\":0,\"ui\":\"Jump\",\"action\":\"tap\"}", true, "input.jsonl:1: \"action\" must be \"down\", \"up\" or \"click\""},
+      {"{\"t\":0,\"ui\":\"Jump\",\"acton\":\"click\"}", true, "input.jsonl:1: unknown field 'acton' in a ui event"},
+      {"{\"t\":0,\"ui\":\"Jump\",\"action\":\"up\"}", false,
+       "input.jsonl:1: ui \"up\" on 'Jump' while finger 9 is not down"},
+      {"{\"t\":0,\"ui\":\"Jump\",\"action\":\"down\"}\n{\"t\":0.1,\"ui\":\"Jump\",\"action\":\"down\"}", false,
        "input.jsonl:2: ui \"down\" on 'Jump' while finger 9 is still down"},
-      {"{\"t\":0,\"ui\":7}", "input.jsonl:1: \"ui\" must name a UI object"},
-      {"{\"t\":0,\"ui\":\"Canvas/Jump\",\"action\":\"click\"}", nullptr},  // a path works too
+      {"{\"t\":0,\"ui\":7}", true, "input.jsonl:1: \"ui\" must name a UI object"},
+      {"{\"t\":0,\"ui\":\"Canvas/Jump\",\"action\":\"click\"}", false, nullptr},  // a path works too
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
     ScriptRig rig;
-    ASSERT_TRUE(rig.Load(c.script));
+    std::string error;
+    const bool loaded = rig.script->LoadText(c.script, "input.jsonl", error);
+    if (c.whenRead) {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+      continue;
+    }
+    ASSERT_TRUE(loaded) << error;
     rig.e.RunFrames(6);
     if (!c.message) {
       EXPECT_FALSE(rig.script->failed()) << rig.script->error();
       continue;
     }
-    ASSERT_TRUE(rig.script->failed()) << c.script;
+    ASSERT_TRUE(rig.script->failed());
     EXPECT_EQ(rig.script->error().rfind(c.message, 0), 0u) << rig.script->error();
   }
 }

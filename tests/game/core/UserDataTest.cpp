@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/GameFixture.h"
+#include "engine/core/SqlitePrefsStore.h"
 #include "game/core/UserData.h"
 
 using game::UserData;
@@ -27,7 +30,7 @@ std::string Stored() { return engine::Prefs::GetString(UserData::kKey); }
 // Everything except the scratch fields, which the stored text does not carry.
 void ExpectSameProgress(const UserData& a, const UserData& b) {
   auto ja = a.ToJson(), jb = b.ToJson();
-  for (const char* scratch : {"nowWeapones", "exist", "task1", "task2", "task3"}) {
+  for (const char* scratch : {"nowWeapones", "exist", "task1", "task2", "task3", "save"}) {
     ja.erase(scratch);
     jb.erase(scratch);
   }
@@ -207,6 +210,9 @@ TEST_P(DamagedSave, IsKeptAsideReportedOnceAndANewGameStarts) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].level, engine::LogLevel::Warning);
   EXPECT_NE(lines[0].message.find("userData.damaged"), std::string::npos) << lines[0].message;
+  // The same words wait for the HUD and show in the dump.
+  EXPECT_EQ(d.notice, lines[0].message);
+  EXPECT_EQ(d.ToJson()["save"]["notice"], lines[0].message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,3 +268,39 @@ TEST_F(Save, AGoodStoredTextIsReadAsItIs) {
 }
 
 }  // namespace
+
+// A second copy of the game on the same save: the progress is loaded, the player hears once that
+// it will not be kept, and the saves of the run go nowhere without a word each.
+TEST_F(Save, ASaveThatCannotBeKeptIsLoadedAndSaysSoOnce) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "citybreak-save-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  const fs::path dir = tmpl;
+  {
+    auto first = engine::SqlitePrefsStore::Open(dir / "prefs.db");
+    ASSERT_TRUE(first->SetString(UserData::kKey,
+                                 "3~250~12~100~120~0.4~1~0~0~0~2~0~0~0~0~120~2~-5~-10~150~0~~~~~4.5"));
+    engine::Log::StartCapture();
+    engine::Prefs::OpenFile(dir / "prefs.db");
+    UserData d;
+    d.SetUserData();
+    d.Moneys = 9999;
+    EXPECT_FALSE(d.SaveUserData());
+    EXPECT_FALSE(d.SaveUserData());
+    auto lines = engine::Log::CapturedLines();
+    engine::Log::StopCapture();
+
+    EXPECT_EQ(d.Moneys, 9999);
+    EXPECT_EQ(d.Leave, 3);
+    EXPECT_FALSE(d.kept);
+    EXPECT_NE(d.notice.find("another copy of the game"), std::string::npos) << d.notice;
+    EXPECT_NE(d.notice.find("will not be kept in this run"), std::string::npos) << d.notice;
+    EXPECT_EQ(d.ToJson()["save"]["kept"], false);
+    ASSERT_EQ(lines.size(), 1u) << "the store's one line at open, nothing per save";
+    EXPECT_EQ(lines[0].message, d.notice);
+    EXPECT_EQ(first->GetString(UserData::kKey).substr(0, 6), "3~250~");
+  }
+  engine::Prefs::Reset();
+  EXPECT_EQ(engine::SqlitePrefsStore::Open(dir / "prefs.db")->GetString(UserData::kKey).substr(0, 6), "3~250~");
+  fs::remove_all(dir);
+}
