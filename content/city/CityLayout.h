@@ -58,6 +58,10 @@ struct CityBox {
 
 // Something solid: a static collider on the default layer, a mesh, and input to the navmesh.
 enum class SolidKind : uint8_t { Ground, Land, Platform, Deck, Building, Roof, Ramp, Wall, Prop, Trunk, Post };
+// Thin props the follow camera looks past instead of being pulled in front of: lamp posts and tree
+// trunks. They still stop characters, cars and bullets.
+inline bool CameraSeesThrough(SolidKind k) { return k == SolidKind::Post || k == SolidKind::Trunk; }
+
 struct CitySolid {
   CityBox box;
   SolidKind kind = SolidKind::Prop;

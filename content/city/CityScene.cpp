@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "game/ai/AIData.h"
+#include "game/core/AnimatorStates.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/facade/GameFacade.h"
@@ -37,6 +38,8 @@ double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>
 // The game's layer numbers: trigger zones sit on 2, which no game query mask includes.
 constexpr int kZoneLayer = 2;
 constexpr int kWaterLayer = 4;
+// Lamp posts and trunks: on the layer the follow camera's obstacle mask leaves out.
+constexpr int kSeeThroughLayer = game::AnimatorStates::transparentFX;
 constexpr float kEyeHeight = 1.7f;
 // How high above the towers a teleport may go.
 constexpr float kTeleportCeiling = 1000.0f;
@@ -229,7 +232,8 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
   }
   info->stats.meshSeconds = SecondsSince(t0);
 
-  // Colliders on the default layer; the ground slab is the root object the facade measures.
+  // Colliders on the default layer, thin props on the see-through one; the ground slab is the root
+  // object the facade measures.
   t0 = Clock::now();
   engine::SceneObject* ground = nullptr;
   engine::SceneObject* colliders = s.CreateObject("Colliders", city);
@@ -238,6 +242,7 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
     bool isGround = static_cast<int>(i) == l.groundSolid;
     engine::SceneObject* o = isGround ? s.CreateObject("Ground") : s.CreateObject(SolidName(sd.kind), colliders);
     o->transform()->SetPositionAndRotation(sd.box.center, sd.box.rotation);
+    if (CameraSeesThrough(sd.kind)) o->SetLayer(kSeeThroughLayer);
     o->AddComponent<engine::BoxCollider>()->SetSize(2.0f * sd.box.half);
     if (isGround) ground = o;
     ++info->stats.colliders;

@@ -308,6 +308,43 @@ TEST_F(CitySceneTest, TeleportMovesTheCameraUntilThereIsAPlayer) {
   E().scene().Destroy(root);
 }
 
+// What the follow camera treats as an obstacle: buildings and walls pull it in, lamp posts and tree
+// trunks do not (they stay solid for everything else).
+TEST_F(CitySceneTest, TheCameraLooksPastThinPropsButNotPastBuildings) {
+  game::CameraFraming framing;  // the rig's defaults
+  size_t thin = 0, solid = 0;
+  for (engine::BoxCollider* c : E().scene().Find("City")->GetComponentsInChildren<engine::BoxCollider>(true)) {
+    if (c->isTrigger()) continue;
+    const std::string& name = c->gameObject()->name;
+    const bool camHits = (framing.CameraCollisionFilter >> c->gameObject()->layer()) & 1u;
+    if (name == "Post" || name == "Trunk") {
+      ++thin;
+      EXPECT_FALSE(camHits) << name;
+    } else if (name == "Building" || name == "Wall") {
+      ++solid;
+      EXPECT_TRUE(camHits) << name;
+    }
+  }
+  EXPECT_GT(thin, 50u);
+  EXPECT_GT(solid, 50u);
+
+  // Against a real cast: a camera ray from a lamp post's side passes it.
+  const CityLayout& l = Layout();
+  const CitySolid* post = nullptr;
+  for (const CitySolid& sd : l.solids)
+    if (sd.kind == SolidKind::Post) post = &sd;
+  ASSERT_NE(post, nullptr);
+  const glm::vec3 from = post->box.center + glm::vec3(-2.0f, 0.0f, 0.0f);
+  engine::RaycastHit hit;
+  EXPECT_FALSE(engine::Physics::SphereCast(from, framing.CameraRadius, {1, 0, 0}, hit, 2.5f, framing.CameraCollisionFilter,
+                                           engine::QueryTriggerInteraction::Ignore) &&
+               hit.collider && hit.collider->gameObject()->name == "Post");
+  // A bullet's mask still finds it.
+  ASSERT_TRUE(engine::Physics::SphereCast(from, 0.05f, {1, 0, 0}, hit, 2.5f, game::AnimatorStates::GetCrosshair(),
+                                          engine::QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider->gameObject()->name, "Post");
+}
+
 TEST_F(CitySceneTest, TeleportTurnsTheCameraWithThePlayer) {
   game::GameFacade* f = game::GameFacade::Instance();
   ASSERT_NE(f, nullptr);
