@@ -361,9 +361,10 @@ TEST_F(CitySceneTest, TeleportTurnsTheCameraWithThePlayer) {
     const glm::vec3 look = pc->VirtualCamera->transform()->forward();
     const glm::vec3 faces = player->transform()->forward();
     EXPECT_GT(glm::dot(glm::normalize(glm::vec3(look.x, 0.0f, look.z)), faces), 0.999f);
-    E().RunFrames(2);  // and it stays turned once the frame runs
+    E().RunFrames(20);  // and both stay turned while the frames run
     const glm::vec3 after = pc->VirtualCamera->transform()->forward();
     EXPECT_GT(glm::dot(glm::normalize(glm::vec3(after.x, 0.0f, after.z)), faces), 0.99f);
+    EXPECT_GT(glm::dot(player->transform()->forward(), faces), 0.99f);
   }
 }
 
