@@ -7,6 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -520,11 +524,22 @@ bool NavMeshBuilder::Build(const NavInputGeometry& geometry, const NavMeshSettin
   return true;
 }
 
+int NavMeshBuilder::MachineThreads() {
+#ifdef __linux__
+  // The processors this process may run on: a phone's big and little cores, a container's share,
+  // taskset; hardware_concurrency counts every processor online.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  // May answer 0 when it cannot tell.
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int NavMeshBuilder::ThreadCount(const NavMeshSettings& settings, long long tiles) {
   // Tiles are independent and the bake is the longest part of a first start, so it takes the
-  // whole machine; hardware_concurrency may answer 0 when it cannot tell.
-  long long threads = settings.bakeThreads > 0 ? settings.bakeThreads
-                                               : static_cast<long long>(std::thread::hardware_concurrency());
+  // whole machine.
+  long long threads = settings.bakeThreads > 0 ? settings.bakeThreads : MachineThreads();
   threads = std::min(threads, tiles);
   return static_cast<int>(std::max(1LL, threads));
 }
