@@ -100,6 +100,11 @@ void BM_CityStartColdWarmUncached(benchmark::State& state) {
     cold += coldStart.seconds;
     warm += warmStart.seconds;
     uncached += none.seconds;
+    if (!warmStart.city.navFromCache || !warmStart.dump["uiAtlas"].value("fromCache", false) ||
+        warmStart.dump["sounds"].value("fromCache", 0) < 1) {
+      state.SkipWithError("the second start did not read every cache the first one filled");
+      break;
+    }
   }
   fs::remove_all(dir);
   ResetShared();
@@ -120,7 +125,7 @@ void BM_CityStartColdWarmUncached(benchmark::State& state) {
   state.counters["warm_sounds_cached"] = warmStart.dump["sounds"].value("fromCache", 0);
   state.counters["cold_sounds_ahead"] = static_cast<double>(coldStart.dump["sounds"]["renderedAhead"].size());
 }
-BENCHMARK(BM_CityStartColdWarmUncached)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CityStartColdWarmUncached)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The city's own navmesh baked on one thread and on every core, alternately; `speedup` is what the
 // machine's cores give over one (the first start waits for this bake).
@@ -155,7 +160,7 @@ void BM_CityNavBakeOneThreadAndAll(benchmark::State& state) {
   state.counters["speedup"] =
       std::chrono::duration<double>(single).count() / std::chrono::duration<double>(parallel).count();
 }
-BENCHMARK(BM_CityNavBakeOneThreadAndAll)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_CityNavBakeOneThreadAndAll)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Painting every picture of the UI atlas against reading them from its cache file, alternately.
 void BM_UiAtlasPaintedAndRead(benchmark::State& state) {

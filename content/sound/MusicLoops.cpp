@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "content/sound/Reverb.h"
@@ -88,8 +90,31 @@ SoundBuffer ArpNote(float midi) {
   return b;
 }
 
+// Each note rendered once: a loop plays the same few notes over and over, and both laps alike.
+// A note is a function of its pitch and length only, so the mix is the same as rendering each
+// anew.
+class NoteCache {
+ public:
+  const SoundBuffer& Pad(float midi, float seconds) { return Get(pads_, midi, seconds, PadNote); }
+  const SoundBuffer& Bass(float midi, float seconds) { return Get(basses_, midi, seconds, BassNote); }
+  const SoundBuffer& Arp(float midi) {
+    return Get(arps_, midi, 0.0f, [](float m, float) { return ArpNote(m); });
+  }
+
+ private:
+  using Table = std::map<std::pair<float, float>, SoundBuffer>;
+  template <typename F>
+  static const SoundBuffer& Get(Table& t, float midi, float seconds, F make) {
+    auto it = t.find({midi, seconds});
+    if (it == t.end()) it = t.emplace(std::make_pair(midi, seconds), make(midi, seconds)).first;
+    return it->second;
+  }
+  Table pads_, basses_, arps_;
+};
+
 SoundBuffer Render(const Song& song) {
   NoiseSource n(song.seed);
+  NoteCache notes;
   const float beat = 60.0f / song.bpm;
   const int bars = static_cast<int>(song.chords.size());
   const float loop = static_cast<float>(bars) * 4.0f * beat;
@@ -117,12 +142,12 @@ SoundBuffer Render(const Song& song) {
       int barsHeld = 1;
       while (b + barsHeld < bars && song.chords[static_cast<size_t>(b + barsHeld)] == chord) ++barsHeld;
       if (chordStarts)
-        for (float note : chord) mix.Mix(PadNote(note, barsHeld * 4.0f * beat - 0.1f), barAt, song.padLevel);
+        for (float note : chord) mix.Mix(notes.Pad(note, barsHeld * 4.0f * beat - 0.1f), barAt, song.padLevel);
 
       const int bassSteps[8] = {1, 0, 1, 1, 0, 1, 2, 0};  // 1 root, 2 octave up
       for (int s = 0; s < 8; ++s)
         if (bassSteps[s])
-          mix.Mix(BassNote(song.bass[static_cast<size_t>(b)] + (bassSteps[s] == 2 ? 12.0f : 0.0f), beat * 0.42f),
+          mix.Mix(notes.Bass(song.bass[static_cast<size_t>(b)] + (bassSteps[s] == 2 ? 12.0f : 0.0f), beat * 0.42f),
                   barAt + static_cast<float>(s) * beat * 0.5f, 0.22f);
 
       if (song.drums) {
@@ -145,7 +170,7 @@ SoundBuffer Render(const Song& song) {
           const size_t idx = static_cast<size_t>(up[s % 6]) % chord.size();
           const float note = chord[idx] + 12.0f;
           const float at = barAt + static_cast<float>(s) * beat / static_cast<float>(song.arpPerBeat);
-          arp.Mix(ArpNote(note), at, 0.1f * (s % 4 == 0 ? 1.0f : 0.75f), -0.3f);
+          arp.Mix(notes.Arp(note), at, 0.1f * (s % 4 == 0 ? 1.0f : 0.75f), -0.3f);
         }
       }
     }

@@ -14,7 +14,8 @@ struct Comb {
     const float y = line[pos];
     store = y * (1 - damp) + store * damp;
     line[pos] = x + store * feedback;
-    pos = (pos + 1) % line.size();
+    // A compare, not a modulo: this runs a dozen times per sample.
+    if (++pos == line.size()) pos = 0;
     return y;
   }
 };
@@ -25,7 +26,7 @@ struct AllPass {
   float Process(float x) {
     const float b = line[pos];
     line[pos] = x + b * 0.5f;
-    pos = (pos + 1) % line.size();
+    if (++pos == line.size()) pos = 0;
     return b - x;
   }
 };

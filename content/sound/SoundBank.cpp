@@ -124,10 +124,7 @@ SoundBank::Made Produce(const std::filesystem::path& file, std::uint64_t key, co
       made.fromCache = true;
       return made;
     }
-    if (read == SoundCache::ReadResult::Rejected) {
-      made.rejected = true;
-      made.warnings.push_back("sound bank: the cache file " + why + "; rendering it again");
-    }
+    if (read == SoundCache::ReadResult::Rejected) made.rejected = why;
   }
   SoundBuffer buffer;
   bool keep = false;
@@ -135,9 +132,7 @@ SoundBank::Made Produce(const std::filesystem::path& file, std::uint64_t key, co
     made.clip.reset();
     return made;
   }
-  std::string why;
-  if (keep && !file.empty() && !SoundCache::Write(file, key, *made.clip, why))
-    made.warnings.push_back("sound bank: cannot keep rendered sounds: " + why);
+  if (keep && !file.empty()) SoundCache::Write(file, key, *made.clip, made.notKept);
   return made;
 }
 
@@ -202,14 +197,15 @@ void SoundBank::RenderAhead(const std::vector<std::string>& names) {
 }
 
 void SoundBank::Report(const Made& made) {
-  for (const std::string& w : made.warnings) {
-    if (w.find("cannot keep") != std::string::npos) {
-      if (warnedCache_) continue;
-      warnedCache_ = true;
-    }
-    engine::Log::Warning(w);
+  if (!made.rejected.empty()) {
+    engine::Log::Warning("sound bank: the cache file " + made.rejected + "; rendering it again");
+    ++rejected_;
   }
-  if (made.rejected) ++rejected_;
+  // An unwritable folder fails for every sound alike: once is enough.
+  if (!made.notKept.empty() && !warnedCache_) {
+    engine::Log::Warning("sound bank: cannot keep rendered sounds: " + made.notKept);
+    warnedCache_ = true;
+  }
   if (made.fromCache)
     ++fromCache_;
   else if (made.clip)

@@ -89,9 +89,9 @@ class SoundBank {
   struct Made {
     engine::AudioClipPtr clip;
     bool fromCache = false;
-    bool rejected = false;
-    std::vector<std::string> warnings;
-    std::string error;  // set when there is no clip
+    std::string rejected;   // why a cache file was refused (and the sound rendered again)
+    std::string notKept;    // why the render could not be written to the cache
+    std::string error;      // set when there is no clip
   };
 
  private:

@@ -78,8 +78,12 @@ std::unique_ptr<engine::SpriteAtlas> LoadUiAtlas(const std::filesystem::path& ca
   if (!info.fromCache) {
     pictures = PaintUiPictures();
     std::string why;
-    if (!cacheFolder.empty() && !UiAtlasCache::Write(info.cacheFile, key, pictures, why))
-      engine::Log::Warning("UI atlas cache not saved: " + why);
+    if (!cacheFolder.empty()) {
+      if (UiAtlasCache::Write(info.cacheFile, key, pictures, why))
+        UiAtlasCache::RemoveOthers(cacheFolder, key);
+      else
+        engine::Log::Warning("UI atlas cache not saved: " + why);
+    }
   }
   info.pictures = static_cast<int>(pictures.size());
   std::unique_ptr<engine::SpriteAtlas> atlas = engine::SpriteAtlas::Pack(kUiAtlasPath, pictures);

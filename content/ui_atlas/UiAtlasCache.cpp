@@ -98,6 +98,20 @@ std::filesystem::path UiAtlasCache::FilePath(const std::filesystem::path& folder
   return folder / name;
 }
 
+void UiAtlasCache::RemoveOthers(const std::filesystem::path& folder, std::uint64_t key) {
+  const std::string keep = FilePath(folder, key).filename().string();
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // "uiAll-" + 16 hex digits + ".bin", as FilePath names them.
+    if (name.size() == keep.size() && name != keep && name.rfind("uiAll-", 0) == 0 &&
+        name.compare(name.size() - 4, 4, ".bin") == 0)
+      stale.push_back(it->path());
+  }
+  for (const std::filesystem::path& p : stale) std::filesystem::remove(p, ec);
+}
+
 UiAtlasCache::ReadResult UiAtlasCache::Read(const std::filesystem::path& file, std::uint64_t key,
                                             std::vector<engine::SpriteAtlas::Picture>& out, std::string& why) {
   out.clear();

@@ -26,6 +26,9 @@ class UiAtlasCache {
 
   static ReadResult Read(const std::filesystem::path& file, std::uint64_t key,
                          std::vector<engine::SpriteAtlas::Picture>& out, std::string& why);
+  // Deletes the files of other keys in `folder` (only one key is ever current, so they are
+  // pictures an older build painted); other files are left alone.
+  static void RemoveOthers(const std::filesystem::path& folder, std::uint64_t key);
   // Writes beside the target and renames, so a crash never leaves half a file under the name.
   static bool Write(const std::filesystem::path& file, std::uint64_t key,
                     const std::vector<engine::SpriteAtlas::Picture>& pictures, std::string& why);

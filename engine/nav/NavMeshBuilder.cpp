@@ -7,6 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -81,14 +85,54 @@ bool RasterizeBox(rcContext& ctx, const BuildJob& job, const NavInputGeometry::B
     if (area != RC_NULL_AREA && std::fabs(r[1].y) <= job.cosSlope) area = RC_NULL_AREA;
     int lo = 0, hi = 0;
     spanRange(t0, t1, lo, hi);
-    for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) {
-        const glm::vec3 offset = columnOffset(x, z);
-        if (!(std::fabs(glm::dot(r[0], offset)) < h[0]) || !(std::fabs(glm::dot(r[2], offset)) < h[2])) continue;
+    const auto inside = [&](int x, int z) {
+      const glm::vec3 offset = columnOffset(x, z);
+      return std::fabs(glm::dot(r[0], offset)) < h[0] && std::fabs(glm::dot(r[2], offset)) < h[2];
+    };
+    // Along a row each slab holds one run of columns. Worked out in doubles, the run's inner part
+    // (a margin well above the float test's rounding inside both faces) is taken as it is, and
+    // only the columns near the faces get the float test itself: the same columns as testing
+    // every one, at a fraction of the cost for the wide ground and street boxes.
+    const double scale = std::fabs(hf.bmin[0]) + std::fabs(hf.bmin[2]) + std::fabs(box.center.x) +
+                         std::fabs(box.center.z) + static_cast<double>(hf.width + hf.height) * hf.cs;
+    const double margin = 1e-4 + 1e-5 * scale;
+    for (int z = z0; z <= z1; ++z) {
+      // Columns x with |a x + c| < h - margin are inside both slabs; beyond h + margin, outside.
+      double safeLo = x0, safeHi = x1, nearLo = x0, nearHi = x1;
+      bool testAll = false, none = false;
+      const double cz = hf.bmin[2] + (z + 0.5) * hf.cs - box.center.z;
+      for (int axis : {0, 2}) {
+        const double a = static_cast<double>(r[axis].x) * hf.cs;
+        const double c = static_cast<double>(r[axis].x) * (hf.bmin[0] + 0.5 * hf.cs - box.center.x) +
+                         static_cast<double>(r[axis].z) * cz;
+        const double hs = h[axis] - margin, hn = h[axis] + margin;
+        if (std::fabs(a) < 1e-12) {
+          if (std::fabs(c) >= hn) none = true;
+          else if (std::fabs(c) >= hs) testAll = true;
+          continue;
+        }
+        const auto clip = [&](double half, double& from, double& to) {
+          double u = (-half - c) / a, v = (half - c) / a;
+          if (u > v) std::swap(u, v);
+          from = std::max(from, u);
+          to = std::min(to, v);
+        };
+        if (hs > 0.0) clip(hs, safeLo, safeHi);
+        else safeLo = x1 + 1.0;
+        clip(hn, nearLo, nearHi);
+      }
+      if (none || nearLo > nearHi) continue;
+      const int first = std::max(x0, static_cast<int>(std::floor(nearLo))),
+                last = std::min(x1, static_cast<int>(std::ceil(nearHi)));
+      const int safeFirst = testAll || safeLo > safeHi ? x1 + 1 : static_cast<int>(std::ceil(safeLo)),
+                safeLast = testAll || safeLo > safeHi ? x0 - 1 : static_cast<int>(std::floor(safeHi));
+      for (int x = first; x <= last; ++x) {
+        if ((x < safeFirst || x > safeLast) && !inside(x, z)) continue;
         if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(lo), static_cast<unsigned short>(hi), area,
                        job.base.walkableClimb))
           return false;
       }
+    }
     return true;
   }
 
@@ -520,11 +564,22 @@ bool NavMeshBuilder::Build(const NavInputGeometry& geometry, const NavMeshSettin
   return true;
 }
 
+int NavMeshBuilder::MachineThreads() {
+#ifdef __linux__
+  // The processors this process may run on: a phone's big and little cores, a container's share,
+  // taskset; hardware_concurrency counts every processor online.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+  // May answer 0 when it cannot tell.
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int NavMeshBuilder::ThreadCount(const NavMeshSettings& settings, long long tiles) {
   // Tiles are independent and the bake is the longest part of a first start, so it takes the
-  // whole machine; hardware_concurrency may answer 0 when it cannot tell.
-  long long threads = settings.bakeThreads > 0 ? settings.bakeThreads
-                                               : static_cast<long long>(std::thread::hardware_concurrency());
+  // whole machine.
+  long long threads = settings.bakeThreads > 0 ? settings.bakeThreads : MachineThreads();
   threads = std::min(threads, tiles);
   return static_cast<int>(std::max(1LL, threads));
 }

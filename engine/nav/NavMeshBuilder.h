@@ -19,9 +19,11 @@ public:
                     std::string& error, const std::atomic<bool>* cancel = nullptr,
                     const std::function<void(float)>& progress = {});
 
-  // Threads a bake of `tiles` tiles runs on: settings.bakeThreads, or every core of the machine
-  // when that is 0 (the calling thread is one of them); never more than there are tiles.
+  // Threads a bake of `tiles` tiles runs on: settings.bakeThreads, or MachineThreads() when that
+  // is 0 (the calling thread is one of them); never more than there are tiles.
   static int ThreadCount(const NavMeshSettings& settings, long long tiles);
+  // The processors this process may run on (at least 1).
+  static int MachineThreads();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Whole headless starts of the city on one data folder: the first start fills it, later starts
 // read it, and damaged files in it are reported, rebuilt and never played or shown.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The processors this process may run on (taskset and containers allow fewer than are online).
+int ProcessorsWeMayUse() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 class CityStart : public ::testing::Test {
  protected:
@@ -73,7 +82,7 @@ TEST_F(CityStart, TheFirstStartFillsTheDataFolderLaterOnesReadItDamageIsRebuilt)
   ASSERT_TRUE(cold.dump.is_object());
   const nlohmann::json& nav = cold.dump["world"]["navmesh"];
   EXPECT_EQ(nav["fromCache"], false);
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = ProcessorsWeMayUse();
   EXPECT_EQ(nav["threads"], std::min(cores, nav["tiles"].get<int>())) << "the bake takes every core";
   EXPECT_EQ(cold.dump["uiAtlas"]["made"], true);
   EXPECT_EQ(cold.dump["uiAtlas"]["fromCache"], false);

@@ -317,6 +317,22 @@ TEST_F(SoundBankCacheTest, ADamagedCacheFileIsReportedAndRenderedAgain) {
   EXPECT_TRUE(engine::WavCodec::ReadFile(file, "x", reread, error)) << "and plays as a WAV file: " << error;
 }
 
+// A cache folder that cannot be written still gives every sound, and says so once.
+TEST_F(SoundBankCacheTest, AnUnwritableFolderStillGivesTheSoundsWithOneWarning) {
+  std::filesystem::create_directories(dir);
+  const auto notAFolder = dir / "file";
+  std::ofstream(notAFolder) << "x";
+  SoundBank bank({notAFolder, "espeak-ng"});
+  bank.RenderAhead({"foot/boot4"});
+  EXPECT_TRUE(bank.Load("Sounds/foot/boot4"));
+  EXPECT_TRUE(bank.Load("Sounds/ui/win"));
+  EXPECT_EQ(bank.clipsRendered(), 2);
+  int warnings = 0;
+  for (auto& l : engine::Log::CapturedLines()) warnings += l.level >= engine::LogLevel::Warning;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_TRUE(engine::Log::CapturedContains("cannot keep", engine::LogLevel::Warning));
+}
+
 TEST_F(SoundBankCacheTest, WithoutEspeakVoicesAreSynthesisedAndNotKept) {
   SoundBank bank({dir, "/nonexistent/espeak-ng"});
   engine::AudioClipPtr a = bank.Load("Sounds/speak/Hands up");

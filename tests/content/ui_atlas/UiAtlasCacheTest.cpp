@@ -81,6 +81,11 @@ class UiAtlasCacheTest : public ::testing::Test {
 };
 
 TEST_F(UiAtlasCacheTest, CachedAtlasEqualsAFreshlyPaintedOne) {
+  // What an older build painted goes when this one keeps its own; nothing else in the folder does.
+  const fs::path older = UiAtlasCache::FilePath(dir_, 1);
+  const fs::path unrelated = dir_ / "uiAll-notes.txt";
+  std::ofstream(older) << "older pictures";
+  std::ofstream(unrelated) << "mine";
   UiAtlasLoad first;
   std::unique_ptr<engine::SpriteAtlas> painted = LoadUiAtlas(dir_, first);
   ASSERT_TRUE(painted);
@@ -90,6 +95,8 @@ TEST_F(UiAtlasCacheTest, CachedAtlasEqualsAFreshlyPaintedOne) {
   ASSERT_TRUE(fs::exists(first.cacheFile));
   EXPECT_EQ(first.cacheFile.parent_path(), dir_);
   EXPECT_EQ(first.pictures, static_cast<int>(UiAtlasPictureNames().size()));
+  EXPECT_FALSE(fs::exists(older));
+  EXPECT_TRUE(fs::exists(unrelated));
 
   UiAtlasLoad second;
   std::unique_ptr<engine::SpriteAtlas> read = LoadUiAtlas(dir_, second);

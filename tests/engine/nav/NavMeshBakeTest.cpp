@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
@@ -29,6 +30,14 @@ using engine::NavPathStatus;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The processors this process may run on (taskset and containers allow fewer than are online).
+int ProcessorsWeMayUse() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // A street grid big enough to need many tiles.
 NavInputGeometry Blocks(int n, float pitch = 20.0f) {
@@ -207,7 +216,7 @@ TEST(NavMeshBake, ThreadCountDoesNotChangeTheAnswer) {
   NavPath expected;
   ASSERT_TRUE(reference.CalculatePath({2, 0, 2}, {78, 0, 62}, expected));
 
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = ProcessorsWeMayUse();
   struct Case {
     int asked;
     int expectedThreads;
