@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/WavCodec.h"
+#include "engine/core/ByteStream.h"
 
 namespace content {
 namespace {
@@ -18,21 +19,6 @@ constexpr char kTag[4] = {'c', 'b', 'c', 'k'};
 constexpr std::size_t kTrailer = 4 + 4 + 4 + 4 + 8 + 8;
 // A sound of the bank is seconds long; anything near this size is not one of ours.
 constexpr std::uintmax_t kMaxBytes = std::uintmax_t{64} << 20;
-
-std::uint64_t Hash(const unsigned char* data, std::size_t size, std::uint64_t seed = 1469598103934665603ull) {
-  std::uint64_t h = seed ^ size;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, data + i, 8);
-    h = (h ^ w) * 1099511628211ull;
-    h ^= h >> 29;
-  }
-  for (; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
-  h ^= h >> 32;
-  h *= 0xd6e8feb86659fd93ull;
-  return h ^ (h >> 32);
-}
 
 void Put32(unsigned char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -54,8 +40,8 @@ std::uint64_t Get64(const unsigned char* p) {
 }  // namespace
 
 std::uint64_t SoundCache::Key(const std::string& name, int recipeVersion) {
-  const std::uint64_t seed = Hash(reinterpret_cast<const unsigned char*>(&recipeVersion), sizeof(recipeVersion));
-  return Hash(reinterpret_cast<const unsigned char*>(name.data()), name.size(), seed);
+  const std::uint64_t seed = engine::Checksum64(&recipeVersion, sizeof(recipeVersion));
+  return engine::Checksum64(name.data(), name.size(), seed);
 }
 
 SoundCache::ReadResult SoundCache::Read(const std::filesystem::path& file, std::uint64_t key,
@@ -85,7 +71,7 @@ SoundCache::ReadResult SoundCache::Read(const std::filesystem::path& file, std::
   if (Get32(t + 8) != kFormat) return rejected("has another cache format");
   if (Get64(t + 16) != key) return rejected("was written by another version of the sound or for another sound");
   if (Get32(bytes.data() + 4) != bytes.size() - 8) return rejected("has a wrong length in its header");
-  if (Hash(bytes.data(), bytes.size() - 8) != Get64(t + 24)) return rejected("fails its checksum (altered)");
+  if (engine::Checksum64(bytes.data(), bytes.size() - 8) != Get64(t + 24)) return rejected("fails its checksum (altered)");
 
   std::string error;
   if (!engine::WavCodec::Decode(std::span<const std::uint8_t>(bytes.data(), bytes.size() - kTrailer), clipName, out,
@@ -107,7 +93,7 @@ bool SoundCache::Write(const std::filesystem::path& file, std::uint64_t key, con
   Put32(t + 12, 0);
   Put64(t + 16, key);
   Put32(bytes.data() + 4, static_cast<std::uint32_t>(bytes.size() - 8));
-  Put64(t + 24, Hash(bytes.data(), bytes.size() - 8));
+  Put64(t + 24, engine::Checksum64(bytes.data(), bytes.size() - 8));
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

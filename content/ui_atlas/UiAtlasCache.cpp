@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/ByteStream.h"
+
 namespace content {
 
 namespace {
@@ -16,70 +18,10 @@ constexpr std::uint32_t kFormat = 1;
 constexpr std::uint32_t kMaxPictures = 4096;
 constexpr int kMaxSide = 4096;
 
-// FNV-1a over 64-bit words with a final mix.
-struct Hasher {
-  std::uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    h ^= size;
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      h = (h ^ w) * 1099511628211ull;
-      h ^= h >> 29;
-    }
-    for (; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
-  template <typename T>
-  void Value(const T& v) { Bytes(&v, sizeof(v)); }
-  std::uint64_t Result() const {
-    std::uint64_t r = h ^ (h >> 32);
-    r *= 0xd6e8feb86659fd93ull;
-    return r ^ (r >> 32);
-  }
-};
-
-class Writer {
- public:
-  std::vector<unsigned char> bytes;
-  void Raw(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-  }
-  template <typename T>
-  void Value(const T& v) { Raw(&v, sizeof(v)); }
-};
-
-class Reader {
- public:
-  Reader(const std::vector<unsigned char>& b, std::size_t start, std::size_t end) : bytes_(b), pos_(start), end_(end) {}
-  bool Raw(void* data, std::size_t size) {
-    if (end_ - pos_ < size) return false;
-    std::memcpy(data, bytes_.data() + pos_, size);
-    pos_ += size;
-    return true;
-  }
-  template <typename T>
-  bool Value(T& v) { return Raw(&v, sizeof(v)); }
-  std::size_t Left() const { return end_ - pos_; }
-
- private:
-  const std::vector<unsigned char>& bytes_;
-  std::size_t pos_;
-  std::size_t end_;
-};
-
-std::uint64_t Checksum(const unsigned char* data, std::size_t size) {
-  Hasher h;
-  h.Bytes(data, size);
-  return h.Result();
-}
-
 }  // namespace
 
 std::uint64_t UiAtlasCache::Key(const std::vector<engine::SpriteAtlas::Picture>& layout) {
-  Hasher h;
+  engine::Hash64 h;
   h.Value(kFormat);
   h.Value(kPictureVersion);
   h.Value(static_cast<std::uint64_t>(layout.size()));
@@ -137,10 +79,10 @@ UiAtlasCache::ReadResult UiAtlasCache::Read(const std::filesystem::path& file, s
   const std::size_t bodyEnd = bytes.size() - sizeof(std::uint64_t);
   std::uint64_t stored = 0;
   std::memcpy(&stored, bytes.data() + bodyEnd, sizeof(stored));
-  if (Checksum(bytes.data() + sizeof(kMagic), bodyEnd - sizeof(kMagic)) != stored)
+  if (engine::Checksum64(bytes.data() + sizeof(kMagic), bodyEnd - sizeof(kMagic)) != stored)
     return rejected("fails its checksum (cut short or altered)");
 
-  Reader r(bytes, sizeof(kMagic), bodyEnd);
+  engine::ByteReader r(bytes, sizeof(kMagic), bodyEnd);
   std::uint32_t format = 0, count = 0;
   std::uint64_t fileKey = 0;
   if (!r.Value(format) || format != kFormat) return rejected("has another format version");
@@ -169,7 +111,7 @@ UiAtlasCache::ReadResult UiAtlasCache::Read(const std::filesystem::path& file, s
 bool UiAtlasCache::Write(const std::filesystem::path& file, std::uint64_t key,
                          const std::vector<engine::SpriteAtlas::Picture>& pictures, std::string& why) {
   why.clear();
-  Writer w;
+  engine::ByteWriter w;
   w.Raw(kMagic, sizeof(kMagic));
   w.Value(kFormat);
   w.Value(key);
@@ -182,7 +124,7 @@ bool UiAtlasCache::Write(const std::filesystem::path& file, std::uint64_t key,
     w.Value(p.border);
     w.Raw(p.rgba.data(), p.rgba.size());
   }
-  w.Value(Checksum(w.bytes.data() + sizeof(kMagic), w.bytes.size() - sizeof(kMagic)));
+  w.Value(engine::Checksum64(w.bytes.data() + sizeof(kMagic), w.bytes.size() - sizeof(kMagic)));
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

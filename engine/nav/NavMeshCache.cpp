@@ -8,6 +8,8 @@
 
 #include <recastnavigation/DetourNavMesh.h>
 
+#include "engine/core/ByteStream.h"
+
 namespace engine {
 
 namespace {
@@ -28,53 +30,6 @@ struct Fnv {
   template <typename T>
   void Value(const T& v) { Bytes(&v, sizeof(v)); }
 };
-
-class Writer {
-public:
-  std::vector<unsigned char> bytes;
-  void Raw(const void* data, std::size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-  }
-  template <typename T>
-  void Value(const T& v) { Raw(&v, sizeof(v)); }
-};
-
-class Reader {
-public:
-  Reader(const std::vector<unsigned char>& b, std::size_t start, std::size_t end) : bytes_(b), pos_(start), end_(end) {}
-  bool Raw(void* data, std::size_t size) {
-    if (end_ - pos_ < size) return false;
-    std::memcpy(data, bytes_.data() + pos_, size);
-    pos_ += size;
-    return true;
-  }
-  template <typename T>
-  bool Value(T& v) { return Raw(&v, sizeof(v)); }
-  std::size_t Left() const { return end_ - pos_; }
-
-private:
-  const std::vector<unsigned char>& bytes_;
-  std::size_t pos_;
-  std::size_t end_;
-};
-
-// FNV-1a over 64-bit words with a final mix: a warm start reads megabytes of tiles, and a byte at
-// a time costs more than the read itself.
-std::uint64_t Checksum(const unsigned char* data, std::size_t size) {
-  std::uint64_t h = 1469598103934665603ull ^ size;
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, data + i, 8);
-    h = (h ^ w) * 1099511628211ull;
-    h ^= h >> 29;
-  }
-  for (; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
-  h ^= h >> 32;
-  h *= 0xd6e8feb86659fd93ull;
-  return h ^ (h >> 32);
-}
 
 }  // namespace
 
@@ -148,10 +103,10 @@ NavMeshCache::LoadResult NavMeshCache::Load(const std::filesystem::path& file, s
   const std::size_t bodyEnd = bytes.size() - sizeof(std::uint64_t);
   std::uint64_t stored = 0;
   std::memcpy(&stored, bytes.data() + bodyEnd, sizeof(stored));
-  if (Checksum(bytes.data() + sizeof(kMagic), bodyEnd - sizeof(kMagic)) != stored)
+  if (Checksum64(bytes.data() + sizeof(kMagic), bodyEnd - sizeof(kMagic)) != stored)
     return damaged("fails its checksum (cut short or altered)");
 
-  Reader r(bytes, sizeof(kMagic), bodyEnd);
+  ByteReader r(bytes, sizeof(kMagic), bodyEnd);
   std::uint32_t version = 0, tileCount = 0;
   std::uint64_t fileKey = 0;
   if (!r.Value(version) || version != kFormatVersion) return damaged("has another format version");
@@ -182,7 +137,7 @@ NavMeshCache::LoadResult NavMeshCache::Load(const std::filesystem::path& file, s
 bool NavMeshCache::Save(const std::filesystem::path& file, std::uint64_t key, const NavTileSet& tiles,
                         std::string& why) {
   why.clear();
-  Writer w;
+  ByteWriter w;
   w.Raw(kMagic, sizeof(kMagic));
   w.Value(kFormatVersion);
   w.Value(key);
@@ -198,7 +153,7 @@ bool NavMeshCache::Save(const std::filesystem::path& file, std::uint64_t key, co
     w.Value(static_cast<std::uint32_t>(tile.data.size()));
     w.Raw(tile.data.data(), tile.data.size());
   }
-  w.Value(Checksum(w.bytes.data() + sizeof(kMagic), w.bytes.size() - sizeof(kMagic)));
+  w.Value(Checksum64(w.bytes.data() + sizeof(kMagic), w.bytes.size() - sizeof(kMagic)));
 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
