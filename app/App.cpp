@@ -6,6 +6,7 @@
 
 #include "app/DumpWriter.h"
 #include "app/NavDebugView.h"
+#include "app/SaveSoak.h"
 #include "app/WindowedHost.h"
 #include "content/Content.h"
 #include "content/render_test/RenderTestScene.h"
@@ -100,6 +101,7 @@ int App::RunGame() {
   engine::Engine& e = *engine_;
   script_ = e.AddModule<engine::ScriptPlayer>(e);
   SetUpEngine(e);
+  e.AddModule<SaveSoak>(e);
   e.RegisterDumpSection("prefs", [] { return DumpPrefs(); });
 
   // Everything the user gave is checked before the data folder is touched.
