@@ -6,10 +6,12 @@
 
 #include "app/DumpWriter.h"
 #include "app/NavDebugView.h"
+#include "app/SaveSoak.h"
 #include "app/WindowedHost.h"
 #include "content/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MessageText.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ScriptPlayer.h"
 #include "engine/core/SqlitePrefsStore.h"
@@ -85,17 +87,7 @@ int App::Run() {
 
 int App::RunGame() {
   namespace fs = std::filesystem;
-  fs::path dataDir = options_.dataDir.empty() ? engine::Prefs::DefaultDataDir() : fs::path(options_.dataDir);
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) return Fail("citybreak: cannot use the data folder " + dataDir.string() + ": " + ec.message());
-  // A problem with the save goes to the log once, from the store; the game shows it as a notice.
-  engine::Prefs::OpenFile(dataDir / "prefs.db");
-
-  if (options_.host == "dev")
-    game::SDKManager::InstallHost(std::make_shared<game::DevHost>((dataDir / "host.log").string()));
-  else
-    game::SDKManager::InstallHost(game::MakeAndroidHost());
+  const fs::path dataDir = options_.dataDir.empty() ? engine::Prefs::DefaultDataDir() : fs::path(options_.dataDir);
 
   engine::EngineConfig cfg;
   cfg.headless = options_.headless;
@@ -107,20 +99,38 @@ int App::RunGame() {
   engine::Engine& e = *engine_;
   script_ = e.AddModule<engine::ScriptPlayer>(e);
   SetUpEngine(e);
+  e.AddModule<SaveSoak>(e);
   e.RegisterDumpSection("prefs", [] { return DumpPrefs(); });
 
+  // Everything the user gave is checked before the data folder is touched.
   if (!options_.inputFile.empty()) {
     std::string err;
     if (!script_->LoadFile(options_.inputFile, err)) return Fail("citybreak: " + err);
   }
-
   std::string sceneName = options_.scene;
   if (sceneName.empty()) sceneName = e.HasScene("Init") ? "Init" : "Empty";
   if (!e.HasScene(sceneName)) {
     std::string names;
     for (auto& n : e.SceneNames()) names += " " + n;
-    return Fail("citybreak: unknown scene '" + sceneName + "' (scenes:" + names + ")");
+    return Fail("citybreak: unknown scene " + engine::MessageText::Quote(sceneName) + " (scenes:" + names + ")");
   }
+  DumpWriter dump;
+  if (!options_.dumpFile.empty()) {
+    std::string err;
+    if (!dump.Open(options_.dumpFile, err)) return Fail(err);
+  }
+
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec)
+    return Fail("citybreak: cannot use the data folder " + engine::MessageText::Quote(dataDir.string(), 4096) + ": " +
+                ec.message());
+  // A problem with the save goes to the log once, from the store; the game shows it as a notice.
+  engine::Prefs::OpenFile(dataDir / "prefs.db");
+  if (options_.host == "dev")
+    game::SDKManager::InstallHost(std::make_shared<game::DevHost>((dataDir / "host.log").string()));
+  else
+    game::SDKManager::InstallHost(game::MakeAndroidHost());
 
   if (auto* input = e.GetModule<engine::InputModule>()) input->SetTouchMode(options_.touch);
   std::unique_ptr<WindowedHost> window;
@@ -128,12 +138,6 @@ int App::RunGame() {
     window = std::make_unique<WindowedHost>(options_);
     std::string err;
     if (!window->Start(e, err)) return Fail(err);
-  }
-
-  DumpWriter dump;
-  if (!options_.dumpFile.empty()) {
-    std::string err;
-    if (!dump.Open(options_.dumpFile, err)) return Fail(err);
   }
 
   e.LoadScene(sceneName);

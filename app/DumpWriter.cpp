@@ -1,24 +1,54 @@
 #include "app/DumpWriter.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/core/MessageText.h"
 
 namespace app {
 
+namespace {
+
+std::string Named(const std::string& path) { return engine::MessageText::Quote(path, 4096); }
+
+}  // namespace
+
 bool DumpWriter::Open(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
   path_ = path;
-  tmp_ = path + ".tmp";
+  std::error_code ec;
+  if (path.empty() || fs::is_directory(path, ec)) {
+    error = "citybreak: cannot write the dump " + Named(path) + ": it is a folder";
+    return false;
+  }
+  // A name of its own beside FILE, so the rename at the end stays on one filesystem and nothing
+  // the user keeps is overwritten.
+  std::string tmpl = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    error = "citybreak: cannot write the dump " + Named(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  ::fchmod(fd, 0644);
+  ::close(fd);
+  tmp_ = tmpl;
   out_.open(tmp_, std::ios::binary | std::ios::trunc);
   if (!out_) {
-    error = "citybreak: cannot write the dump file " + tmp_;
+    error = "citybreak: cannot write the dump " + Named(path);
+    Discard();
     return false;
   }
   return true;
 }
 
 void DumpWriter::WriteLine(const nlohmann::json& j) {
+  if (!out_.is_open()) return;
   out_ << j.dump() << '\n';
   out_.flush();
 }
@@ -27,23 +57,27 @@ bool DumpWriter::Finish(std::string& error) {
   if (!out_.is_open()) return true;
   out_.close();
   if (!out_) {
-    error = "citybreak: writing " + tmp_ + " failed";
+    error = "citybreak: writing the dump " + Named(path_) + " failed (the disk may be full)";
+    Discard();
     return false;
   }
   std::error_code ec;
   std::filesystem::rename(tmp_, path_, ec);
   if (ec) {
-    error = "citybreak: cannot move " + tmp_ + " to " + path_ + ": " + ec.message();
+    error = "citybreak: cannot write the dump " + Named(path_) + ": " + ec.message();
+    Discard();
     return false;
   }
+  tmp_.clear();
   return true;
 }
 
 void DumpWriter::Discard() {
-  if (!out_.is_open()) return;
-  out_.close();
+  if (out_.is_open()) out_.close();
+  if (tmp_.empty()) return;
   std::error_code ec;
   std::filesystem::remove(tmp_, ec);
+  tmp_.clear();
 }
 
 nlohmann::json DumpWriter::Snapshot(engine::Engine& e) {

@@ -10,11 +10,17 @@ class Engine;
 
 namespace app {
 
-// Writes state dumps so that a reader never sees half a file: everything goes to FILE.tmp, which is
-// renamed over FILE when the run ends.
+// Writes state dumps so that a reader never sees half a file: everything goes to a temporary file
+// beside FILE, renamed over FILE when the run ends. A run that fails, or a writer dropped unfinished,
+// leaves neither; messages name FILE as the user gave it.
 class DumpWriter {
  public:
-  // False with a message when the file cannot be created.
+  DumpWriter() = default;
+  DumpWriter(const DumpWriter&) = delete;
+  DumpWriter& operator=(const DumpWriter&) = delete;
+  ~DumpWriter() { Discard(); }
+
+  // False with a message when FILE cannot be written (a folder, a missing folder, no room).
   bool Open(const std::string& path, std::string& error);
   void WriteLine(const nlohmann::json& j);
   bool Finish(std::string& error);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,6 +40,23 @@ class CommandLine : public ::testing::Test {
   fs::path dir_;
 };
 
+int LinesContaining(const std::string& text, const std::string& what) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(what) != std::string::npos) ++n;
+  return n;
+}
+
+// The dump and every file named after it ("FILE.*"): a finished dump or any temporary.
+std::vector<std::string> DumpLeftovers(const fs::path& dir, const std::string& stem) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (const std::string n = e.path().filename().string(); (n == stem || n.rfind(stem + ".", 0) == 0) && !e.is_directory())
+      found.push_back(e.path().string());
+  return found;
+}
+
 TEST_F(CommandLine, HeadlessRunDumpsItsLastFrame) {
   auto r = Run({"--headless", "--scene", "Empty", "--frames", "300", "--dump", Path("out.json")});
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
@@ -48,7 +66,7 @@ TEST_F(CommandLine, HeadlessRunDumpsItsLastFrame) {
   EXPECT_NEAR(j["time"].get<double>(), 10.0, 1e-6);
   EXPECT_TRUE(j["frameCost"]["frame"].contains("mean"));
   EXPECT_TRUE(j["frameCost"]["update"].contains("max"));
-  EXPECT_FALSE(fs::exists(Path("out.json.tmp")));
+  EXPECT_EQ(DumpLeftovers(dir_, "out.json"), std::vector<std::string>{Path("out.json")});
 }
 
 TEST_F(CommandLine, SameSeedAndScriptGiveTheSameDump) {
@@ -91,45 +109,81 @@ struct BadCase {
 };
 
 TEST_F(CommandLine, BadInputGetsOneMessageExitCodeTwoAndNoDump) {
+  fs::create_directories(dir_ / "afolder");
+  const std::string folder = Path("afolder");
   const std::vector<BadCase> cases = {
-      {"unknown option", {"--headless", "--fly-me-to-the-moon"}, nullptr, "fly-me-to-the-moon"},
-      {"not a number", {"--headless", "--frames", "many"}, nullptr, "--frames"},
-      {"unknown scene", {"--headless", "--scene", "Atlantis", "--frames", "1"}, nullptr, "Atlantis"},
+      {"unknown option", {"--headless", "--fly-me-to-the-moon"}, nullptr, "unknown option '--fly-me-to-the-moon'"},
+      {"stray argument", {"--headless", "--frames", "1", "now"}, nullptr, "unexpected argument 'now'"},
+      {"not a number", {"--headless", "--frames", "many"}, nullptr, "--frames 'many' is not a whole number"},
+      {"frames as a fraction", {"--headless", "--frames", "1e3"}, nullptr, "--frames '1e3' is not a whole number"},
+      {"seconds nan", {"--headless", "--seconds", "nan"}, nullptr, "--seconds 'nan' is not a finite number"},
+      {"seconds inf", {"--headless", "--seconds", "inf"}, nullptr, "--seconds 'inf' is not a finite number"},
+      {"dt nan", {"--headless", "--frames", "1", "--dt", "nan"}, nullptr, "--dt 'nan' is not a finite number"},
+      {"dt too long", {"--headless", "--frames", "1", "--dt", "2"}, nullptr, "--dt '2' is out of range"},
+      {"negative seed", {"--headless", "--frames", "1", "--seed", "-1"}, nullptr, "--seed"},
+      {"unknown host", {"--headless", "--frames", "1", "--host", "phone"}, nullptr, "--host 'phone'"},
+      {"unknown scene", {"--headless", "--scene", "Atlantis", "--frames", "1"}, nullptr, "unknown scene 'Atlantis'"},
       {"unreadable script", {"--headless", "--frames", "1", "--input", "/nonexistent/in.jsonl"}, nullptr,
-       "/nonexistent/in.jsonl"},
+       "'/nonexistent/in.jsonl'"},
+      {"script is a folder", {"--headless", "--frames", "1", "--input", folder}, nullptr, "is a folder"},
       {"malformed line", {"--headless", "--frames", "5"}, "{\"t\": 0.1, \"cmd\": \"help\"}\n{oops\n", "bad.jsonl:2"},
       {"missing time", {"--headless", "--frames", "5"}, "{\"cmd\": \"help\"}\n", "bad.jsonl:1"},
       {"unknown command", {"--headless", "--frames", "5"}, "\n{\"t\": 0, \"cmd\": \"teleport-to-mars\"}\n",
        "teleport-to-mars"},
       {"command fails", {"--headless", "--frames", "60"}, "{\"t\": 1, \"cmd\": \"timescale fast\"}\n", "bad.jsonl:1"},
+      {"extra argument, late", {"--headless", "--frames", "1"}, "{\"t\": 5, \"cmd\": \"quit --force\"}\n",
+       "bad.jsonl:1: quit takes no arguments (got '--force')"},
+      {"argument to navmesh", {"--headless", "--frames", "1"}, "{\"t\": 5, \"cmd\": \"navmesh on\"}\n",
+       "navmesh takes no arguments (got 'on')"},
+      {"unknown key, late", {"--headless", "--frames", "30"}, "{\"t\": 5, \"key\": \"hyperspace\", \"down\": true}\n",
+       "bad.jsonl:1: unknown key 'hyperspace'"},
+      {"misspelt field", {"--headless", "--frames", "1"}, "{\"t\": 5, \"key\": \"w\", \"dwon\": true}\n",
+       "unknown field 'dwon'"},
+      {"finger without phase", {"--headless", "--frames", "5"}, "{\"t\": 0, \"finger\": 0, \"x\": 0.5, \"y\": 0.5}\n",
+       "needs \"phase\""},
+      {"deep line", {"--headless", "--frames", "1"}, nullptr, "nested deeper than 8 levels"},
+      {"escape sequence in a line", {"--headless", "--frames", "1"}, "{\"t\": 0, \"cmd\": \"\x1b]0;pwned\x07\"}\n",
+       "\\x1b]0;pwned\\x07"},
       {"dump-every alone", {"--headless", "--dump-every", "3"}, nullptr, "--dump"},
+      {"dump is a folder", {"--headless", "--frames", "1", "--dump", folder}, nullptr,
+       "cannot write the dump '"},
+      {"dump in a missing folder", {"--headless", "--frames", "1", "--dump", Path("nowhere/out.json")}, nullptr,
+       "nowhere/out.json'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = c.args;
-    if (c.script) {
-      Write("bad.jsonl", c.script);
+    const std::string name = c.name;
+    if (c.script || name == "deep line") {
+      if (name == "deep line")
+        Write("bad.jsonl", "{\"t\": 0, \"cmd\": " + std::string(100000, '[') + std::string(100000, ']') + "}\n");
+      else
+        Write("bad.jsonl", c.script);
       args.push_back("--input");
       args.push_back(Path("bad.jsonl"));
     }
-    if (std::string(c.name) != "dump-every alone") {
+    const bool ownDump = std::find(args.begin(), args.end(), "--dump") != args.end();
+    if (!ownDump && name != "dump-every alone") {
       args.push_back("--dump");
       args.push_back(Path("bad.json"));
     }
+    fs::remove_all(dir_ / "data");
     auto r = Run(args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.stderrText.find(c.mustSay), std::string::npos) << r.stderrText;
-    EXPECT_FALSE(fs::exists(Path("bad.json")));
-    EXPECT_FALSE(fs::exists(Path("bad.json.tmp")));
+    if (name != "command fails") {
+      EXPECT_FALSE(fs::exists(dir_ / "data")) << "refused before the data folder is touched";
+    }
+    // One line (beside the game's own log lines), short, and naming nothing the user did not type.
+    EXPECT_EQ(LinesContaining(r.stderrText, "citybreak:"), 1) << r.stderrText;
+    EXPECT_TRUE(!r.stderrText.empty() && r.stderrText.back() == '\n');
+    EXPECT_LT(r.stderrText.size(), 600u) << r.stderrText.substr(0, 600);
+    EXPECT_EQ(r.stderrText.find(".tmp"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(r.stderrText.find('\x1b'), std::string::npos);
+    EXPECT_TRUE(DumpLeftovers(dir_, "bad.json").empty());
+    EXPECT_TRUE(DumpLeftovers(dir_, "afolder").empty());
+    EXPECT_TRUE(fs::is_directory(dir_ / "afolder"));
   }
-}
-
-int LinesContaining(const std::string& text, const std::string& what) {
-  int n = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (line.find(what) != std::string::npos) ++n;
-  return n;
 }
 
 // Damaged, and truncated to nothing: either way kept aside, said once, and the game runs.
