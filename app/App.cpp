@@ -14,6 +14,7 @@
 #include "engine/core/MessageText.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/core/WarmUp.h"
 #include "engine/core/SqlitePrefsStore.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
@@ -125,6 +126,8 @@ int App::RunGame() {
   if (ec)
     return Fail("citybreak: cannot use the data folder " + engine::MessageText::Quote(dataDir.string(), 4096) + ": " +
                 ec.message());
+  // The run goes ahead: caches may be read and written from here on.
+  engine::WarmUp::Start(e);
   // A problem with the save goes to the log once, from the store; the game shows it as a notice.
   engine::Prefs::OpenFile(dataDir / "prefs.db");
   if (options_.host == "dev")

@@ -7,7 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/MessageText.h"
-#include "game/core/GameFacade.h"
+#include "game/core/FacadeServices.h"
 
 namespace app {
 
@@ -35,7 +35,7 @@ SaveSoak::SaveSoak(engine::Engine& engine) : engine_(engine) {
         auto [end, ec] = std::from_chars(a[0].data(), a[0].data() + a[0].size(), n);
         if (a[0].empty() || ec != std::errc() || end != a[0].data() + a[0].size() || n < 0 || n > 1000)
           return {false, "savesoak: " + engine::MessageText::Quote(a[0]) + " is not a whole number from 0 to 1000"};
-        if (n > 0 && !game::GameFacade::Instance()) return {false, "savesoak: there is no game facade in this scene"};
+        if (n > 0 && !game::FacadeServices::Instance()) return {false, "savesoak: there is no game facade in this scene"};
         perFrame_ = n;
         return {true, "savesoak " + std::to_string(n)};
       });
@@ -46,7 +46,7 @@ SaveSoak::SaveSoak(engine::Engine& engine) : engine_(engine) {
 
 void SaveSoak::EndFrame() {
   if (perFrame_ <= 0) return;
-  game::GameFacade* f = game::GameFacade::Instance();
+  game::FacadeServices* f = game::FacadeServices::Instance();
   if (!f) return;
   game::UserData& d = f->userData;
   if (!announced_) {

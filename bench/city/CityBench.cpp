@@ -26,6 +26,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/ScriptPlayer.h"
+#include "engine/core/WarmUp.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FramePlan.h"
@@ -52,6 +53,7 @@ std::unique_ptr<engine::Engine> MakeEngine(const std::string& dataDir) {
   auto e = std::make_unique<engine::Engine>(cfg);
   e->AddModule<engine::ScriptPlayer>(*e);
   app::App::SetUpEngine(*e);
+  engine::WarmUp::Start(*e);
   return e;
 }
 

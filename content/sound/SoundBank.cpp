@@ -18,6 +18,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/WarmUp.h"
 
 namespace content {
 namespace {
@@ -306,7 +307,12 @@ bool SoundBank::Register(engine::Engine& engine) {
     options.cacheDir = std::filesystem::path(engine.config().dataDir) / "cache" / "sounds";
   auto bank = std::make_shared<SoundBank>(std::move(options));
   // Without a cache folder a render nobody asks for would be thrown away.
-  if (!bank->options_.cacheDir.empty()) bank->RenderAhead(OpeningSounds());
+  if (!bank->options_.cacheDir.empty()) {
+    std::weak_ptr<SoundBank> ahead = bank;
+    engine::WarmUp::Add(engine, [ahead] {
+      if (std::shared_ptr<SoundBank> b = ahead.lock()) b->RenderAhead(OpeningSounds());
+    });
+  }
   Install(bank, audio->clips());
   std::weak_ptr<SoundBank> weak = bank;
   engine.RegisterDumpSection("sounds", [weak]() -> nlohmann::json {

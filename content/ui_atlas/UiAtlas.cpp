@@ -8,6 +8,7 @@
 #include "content/ui_atlas/UiAtlasCache.h"
 #include "content/ui_atlas/UiIcons.h"
 #include "engine/core/Engine.h"
+#include "engine/core/WarmUp.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiModule.h"
 
@@ -110,16 +111,19 @@ void RegisterUiAtlas(engine::Engine& e) {
     RegisterUiAtlas(*ui, folder, info);
   } else {
     // The first scene's controls ask for the atlas as it is built: read (or paint) it meanwhile on
-    // a worker that touches nothing but its own result. The provider takes it over on the main
+    // a worker (from the warm-up on) that touches nothing but its own result. The provider takes it over on the main
     // thread, waiting if it must, so every run gets the same atlas at the same moment. Without a
     // data folder the work would be thrown away by runs that never show the UI, so it waits for
     // the first use there.
     using Made = std::pair<std::unique_ptr<engine::SpriteAtlas>, UiAtlasLoad>;
-    auto pending = std::make_shared<std::future<Made>>(std::async(std::launch::async, [folder] {
-      Made made;
-      made.first = LoadUiAtlas(folder, made.second);
-      return made;
-    }));
+    auto pending = std::make_shared<std::future<Made>>();
+    engine::WarmUp::Add(e, [pending, folder] {
+      *pending = std::async(std::launch::async, [folder] {
+        Made made;
+        made.first = LoadUiAtlas(folder, made.second);
+        return made;
+      });
+    });
     ui->atlases().AddProvider(kUiAtlasPath, [pending, folder, info]() -> std::unique_ptr<engine::SpriteAtlas> {
       if (!pending->valid()) return LoadUiAtlas(folder, *info);
       Made made = pending->get();

@@ -22,6 +22,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/WavCodec.h"
 #include "engine/core/Engine.h"
+#include "engine/core/WarmUp.h"
 #include "engine/core/Log.h"
 
 namespace content {
@@ -397,7 +398,7 @@ TEST(SoundBankTest, RegisterMakesTheGameMixerOnce) {
 
 // With a data folder the game's opening music starts rendering the moment the bank is set up, and
 // the scene that asks for it takes that render over; without one nothing is rendered ahead.
-TEST_F(SoundBankCacheTest, RegisterRendersTheOpeningSoundsAheadWithADataFolder) {
+TEST_F(SoundBankCacheTest, TheWarmUpRendersTheOpeningSoundsAheadWithADataFolder) {
   {
     engine::Engine bare;
     bare.AddModule<engine::AudioModule>();
@@ -409,6 +410,10 @@ TEST_F(SoundBankCacheTest, RegisterRendersTheOpeningSoundsAheadWithADataFolder) 
   engine::Engine e(cfg);
   e.AddModule<engine::AudioModule>();
   ASSERT_TRUE(SoundBank::Register(e));
+  // Nothing is written before the run is known to go ahead.
+  EXPECT_EQ(e.DumpSections()["sounds"]["renderedAhead"], nlohmann::json::array());
+  EXPECT_FALSE(std::filesystem::exists(dir / "cache"));
+  engine::WarmUp::Start(e);
   nlohmann::json dump = e.DumpSections()["sounds"];
   EXPECT_EQ(dump["renderedAhead"], nlohmann::json(SoundBank::OpeningSounds()));
   EXPECT_EQ(dump["cacheFolder"], (dir / "cache" / "sounds").string());
