@@ -160,7 +160,7 @@ int App::RunGame() {
       break;
     }
     if (options_.dumpEvery > 0 && e.time().frameCount % static_cast<uint64_t>(options_.dumpEvery) == 0)
-      dump.WriteLine(DumpWriter::Snapshot(e));
+      dump.WriteRecord(e);
     if (e.quitRequested()) break;
     if (window) {
       window->Pace();
@@ -178,7 +178,7 @@ int App::RunGame() {
   }
   if (dump.open()) {
     if (options_.dumpEvery <= 0 || e.time().frameCount % static_cast<uint64_t>(options_.dumpEvery) != 0)
-      dump.WriteLine(DumpWriter::Snapshot(e));
+      dump.WriteRecord(e);
     std::string err;
     if (!dump.Finish(err)) return Fail(err);
   }

@@ -80,6 +80,21 @@ void DumpWriter::Discard() {
   tmp_.clear();
 }
 
+void DumpWriter::WriteRecord(engine::Engine& e) {
+  nlohmann::json j = Snapshot(e);
+  for (const std::string& name : e.staticDumpSections()) {
+    auto it = j.find(name);
+    if (it == j.end()) continue;
+    auto last = lastStatic_.find(name);
+    if (last != lastStatic_.end() && last->second == *it) {
+      j.erase(it);
+    } else {
+      lastStatic_[name] = *it;
+    }
+  }
+  WriteLine(j);
+}
+
 nlohmann::json DumpWriter::Snapshot(engine::Engine& e) {
   nlohmann::json j = e.DumpSections();
   j["frame"] = e.time().frameCount;

@@ -1,5 +1,6 @@
 #pragma once
 #include <fstream>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,8 @@ class DumpWriter {
   // False with a message when FILE cannot be written (a folder, a missing folder, no room).
   bool Open(const std::string& path, std::string& error);
   void WriteLine(const nlohmann::json& j);
+  // One record of a series: the snapshot, less the static sections that are as last written.
+  void WriteRecord(engine::Engine& e);
   bool Finish(std::string& error);
   // Drops what was written: a failed run leaves no dump behind.
   void Discard();
@@ -34,6 +37,7 @@ class DumpWriter {
  private:
   std::string path_, tmp_;
   std::ofstream out_;
+  std::map<std::string, nlohmann::json> lastStatic_;
 };
 
 }  // namespace app

@@ -172,6 +172,7 @@ void CityScene::Register(engine::Engine& e) {
   };
   e.RegisterScene(kName, def);
   e.RegisterDumpSection("world", [] { return DumpWorld(); });
+  e.SetDumpSectionStatic("world");
   e.console().Register("teleport", "teleport <x y z [yaw [pitch]] | landmark>: moves the player (or the camera) there",
                        engine::Console::Args{1, 5},
                        [](const std::vector<std::string>& args) { return Teleport(args); });

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -130,6 +131,10 @@ class Engine {
   bool HasDumpSection(const std::string& name) const { return dumpSections_.count(name) != 0; }
   bool HasDumpPart(const std::string& name, const std::string& part) const;
   nlohmann::json DumpSections() const;
+  // A section that rarely changes (the city's layout): a dump series writes it in its first record
+  // and again only when it differs from the last one written.
+  void SetDumpSectionStatic(const std::string& name) { staticDumpSections_.insert(name); }
+  const std::set<std::string>& staticDumpSections() const { return staticDumpSections_; }
 
   // Kinds of scripted input event, by the key that names them in a script line ("key", "mouse",
   // "finger", "ui"). A handler returns false with a message for a malformed event.
@@ -168,6 +173,7 @@ class Engine {
   std::map<std::string, SceneDef> scenes_;
   std::map<std::string, DumpFn> dumpSections_;
   std::map<std::string, std::map<std::string, DumpFn>> dumpParts_;
+  std::set<std::string> staticDumpSections_;
   std::map<std::string, ScriptEventKind> scriptEvents_;
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   std::chrono::steady_clock::time_point lastFrame_;
