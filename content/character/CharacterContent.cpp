@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "content/character/CharacterTemplate.h"
-#include "content/dev/DevPlayerInput.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/core/Engine.h"
@@ -16,7 +15,9 @@
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
+#include "game/core/AudioManager.h"
 #include "game/facade/GameFacade.h"
+#include "game/touch/ScrollCircle.h"
 
 namespace content {
 
@@ -54,8 +55,9 @@ game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
   engine::SceneObject* player =
       e->Instantiate(CharacterTemplate::kPlayerPath, start->transform()->position(), start->transform()->rotation());
   if (!player) return nullptr;
-  player->AddComponent<DevPlayerInput>();
   auto* info = player->GetComponent<game::PlayerInfo>();
+  // Footsteps from their own source, so they never cut the voice short.
+  info->audioLeg = game::AudioManager::SetRoleSound(s.CreateObject("LegSound", player));
 
   // The rig carries the scene's camera; a scene without one gets its own.
   engine::SceneObject* rig = s.CreateObject("PlayerFollowCamera");
@@ -77,6 +79,11 @@ game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
     facade->VirtualCamera = rig;
     facade->ct = framing;
     facade->ChangeCamera(info);
+    info->ChangeSc(facade->mainSc.get());
+    // The locomotion first, then the role: a jump request from a button is seen by the
+    // locomotion before the role's own step clears it.
+    facade->AddUpdate(info->PlayerC.get());
+    facade->AddUpdate(info);
   }
   return info;
 }
@@ -97,6 +104,10 @@ nlohmann::json CharacterContent::DumpPlayer() {
     if (si.valid()) state = si.name();
   }
   j["state"] = state;
+  j["flying"] = p->Fly;
+  // The follow camera's orientation in degrees (pitch positive looking down).
+  j["cameraYaw"] = pc ? pc->cameraTargetYaw : 0.0f;
+  j["cameraPitch"] = pc ? pc->cameraTargetPitch : 0.0f;
   return j;
 }
 

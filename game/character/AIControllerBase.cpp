@@ -1,0 +1,8 @@
+#include "game/character/AIControllerBase.h"
+
+namespace game {
+
+AIControllerBase::AIControllerBase() = default;
+AIControllerBase::~AIControllerBase() = default;
+
+}  // namespace game
