@@ -67,13 +67,13 @@ engine::MeshPtr ArrowMesh() {
   return shared;
 }
 
-// The flight collider (the body stretched out forward), the flight effect (a glowing trail off the
-// back), the aim IK on the model and, for the player, the quest arrow over the head. Hands and
-// feet on a vehicle's controls need no part of their own: the animator's layer 2 and its IK pass
-// hold them.
-void AddActionParts(engine::Scene& s, engine::SceneObject* root, engine::SceneObject* model, game::PlayerInfo* info,
-                    bool isPlayer) {
-  engine::SceneObject* flyBody = s.CreateObject("FlyCollider", root);
+// On the role's own object (the one with the body): the flight collider (the body stretched out
+// forward), the flight effect (a glowing trail off the back) and, for the player, the quest arrow
+// over the head; the aim IK on the model. Hands and feet on a vehicle's controls need no part of
+// their own: the animator's layer 2 and its IK pass hold them.
+void AddActionParts(engine::Scene& s, engine::SceneObject* model, game::PlayerInfo* info, bool isPlayer) {
+  engine::SceneObject* role = info->gameObject();
+  engine::SceneObject* flyBody = s.CreateObject("FlyCollider", role);
   auto* fly = flyBody->AddComponent<engine::CapsuleCollider>();
   fly->SetDirection(2);
   fly->SetRadius(0.35f);
@@ -82,7 +82,7 @@ void AddActionParts(engine::Scene& s, engine::SceneObject* root, engine::SceneOb
   fly->SetEnabled(false);
   info->FlyCollider = fly;
 
-  engine::SceneObject* effect = s.CreateObject("FlyEffect", root);
+  engine::SceneObject* effect = s.CreateObject("FlyEffect", role);
   effect->transform()->SetLocalPositionAndRotation({0.0f, 0.9f, -0.5f}, engine::Mathf::Euler(0.0f, 180.0f, 0.0f));
   auto* trail = effect->AddComponent<engine::ParticleSystem>();
   trail->startLifetime = {0.4f, 0.7f};
@@ -102,7 +102,7 @@ void AddActionParts(engine::Scene& s, engine::SceneObject* root, engine::SceneOb
   info->aimSolver = model->AddComponent<engine::AimIK>();
 
   if (!isPlayer) return;
-  engine::SceneObject* arrow = s.CreateObject("QuestArrow", root);
+  engine::SceneObject* arrow = s.CreateObject("QuestArrow", role);
   arrow->transform()->SetLocalPosition({0.0f, CharacterTemplate::kHeight + 0.55f, 0.0f});
   auto glow = engine::Material::Create(glm::vec4(1.0f, 0.82f, 0.15f, 1.0f), "quest_arrow");
   glow->unlit = true;
@@ -156,7 +156,7 @@ engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::
   info->Anim = animator;
   info->Rgbody = body;
   info->RoleCollider = capsule;
-  AddActionParts(s, root, model, info, isPlayer);
+  AddActionParts(s, model, info, isPlayer);
 
   root->SetLayerRecursively(LayerOf(info->roleType));
   return root;

@@ -2,7 +2,6 @@
 
 namespace game {
 
-AIControllerBase::AIControllerBase() = default;
 AIControllerBase::~AIControllerBase() = default;
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -68,7 +69,7 @@ class PlayerInfo : public engine::Component, public IUpdate {
   engine::Ref<RoleAIBase> roleAi;
   engine::Ref<engine::Rigidbody> HitRig;
   engine::Ref<engine::SceneObject> rootTransform;  // the object pooled and moved as a whole
-  engine::Ref<AIControllerBase> AIWeapon;
+  std::unique_ptr<AIControllerBase> AIWeapon;  // one per role, bound again at every set-up
   engine::Ref<engine::SceneObject> effectPos;
   engine::Ref<engine::AudioSource> audioSource;  // voice and effects
   engine::Ref<engine::AudioSource> audioLeg;     // footsteps

@@ -10,9 +10,10 @@ namespace game {
 
 class PlayerInfo;
 
-// A weapon as the role sees it. The role sits below the combat library, so it holds its weapons
-// through this base and the combat library's Weapon fills in the operations. The fields are the
-// ones of the catalogue row the role reads when it readies, swaps or saves a weapon.
+// A weapon as its wielder sees it: which catalogue row it is, the role's own copy of that row (with
+// the owned flag), the numbers the role reads when it readies, swaps or saves it, and the
+// operations the role drives. The weapon itself, with its hit modes, is the combat library's
+// Weapon, which sits above the role in the game's stack; the role reaches it through this base.
 class WeaponBase : public engine::Component {
  public:
   WeaponBase();
