@@ -53,9 +53,13 @@ class RoleAnimation : public MotionTest {
     r.root = E().Instantiate(player ? content::CharacterTemplate::kPlayerPath
                                     : game::ResoucePool::PREFIX_PREFAB +
                                           game::ResoucePool::RoleTemplateKey(AnimatorStates::RoleType::绿色_军人));
-    r.info = r.root->GetComponent<game::PlayerInfo>();
+    r.info = r.root->GetComponentInChildren<game::PlayerInfo>();
     r.pc = r.info->PlayerC.get();
     r.anim = r.info->Anim.get();
+    F().AddUpdate(r.pc);
+    F().AddUpdate(r.info);
+    // Settled on the floor (and set up) before the stand-ins go into its hands.
+    Frames(10);
     r.weapon = S().CreateObject("weapon", r.root)->AddComponent<FakeWeapon>();
     r.weapon->log = &log;
     r.weapon->attackType = attackType;
@@ -65,9 +69,6 @@ class RoleAnimation : public MotionTest {
     r.kick->log = &log;
     r.info->NowWeapon = r.weapon;
     r.info->legWeapon = r.kick;
-    F().AddUpdate(r.pc);
-    F().AddUpdate(r.info);
-    Frames(10);
     return r;
   }
   static std::string Base(const Role& r) { return r.anim->GetCurrentAnimatorStateInfo(0).name(); }
