@@ -51,17 +51,21 @@ std::shared_ptr<engine::BlendTree> AirborneTree() {
 constexpr int kRangedTypes = 7;
 constexpr int kFirstMelee = 7, kLastMelee = 9;
 
+// The vehicle and flight flags are read by the role's death too, so they may be there already.
 void AddActionParameters(engine::AnimatorController& c) {
-  c.AddParameter(AnimatorStates::Flying, AnimatorParameterType::Bool)
-      .AddParameter(AnimatorStates::GetIn, AnimatorParameterType::Bool)
-      .AddParameter(AnimatorStates::GetOut, AnimatorParameterType::Bool)
-      .AddParameter(AnimatorStates::CarType, AnimatorParameterType::Int)
-      .AddParameter(AnimatorStates::AttackType, AnimatorParameterType::Int)
-      .AddParameter(AnimatorStates::ShootSpeed, AnimatorParameterType::Float, 1.0f)
-      .AddParameter(AnimatorStates::near_Index, AnimatorParameterType::Int)
-      .AddParameter(AnimatorStates::NotBullet, AnimatorParameterType::Bool)
-      .AddParameter(AnimatorStates::notBulletAndNull, AnimatorParameterType::Bool)
-      .AddParameter(AnimatorStates::DoAbility, AnimatorParameterType::Trigger);
+  auto add = [&c](const std::string& name, AnimatorParameterType type, float value = 0.0f) {
+    if (c.FindParameter(name) < 0) c.AddParameter(name, type, value);
+  };
+  add(AnimatorStates::Flying, AnimatorParameterType::Bool);
+  add(AnimatorStates::GetIn, AnimatorParameterType::Bool);
+  add(AnimatorStates::GetOut, AnimatorParameterType::Bool);
+  add(AnimatorStates::CarType, AnimatorParameterType::Int);
+  add(AnimatorStates::AttackType, AnimatorParameterType::Int);
+  add(AnimatorStates::ShootSpeed, AnimatorParameterType::Float, 1.0f);
+  add(AnimatorStates::near_Index, AnimatorParameterType::Int);
+  add(AnimatorStates::NotBullet, AnimatorParameterType::Bool);
+  add(AnimatorStates::notBulletAndNull, AnimatorParameterType::Bool);
+  add(AnimatorStates::DoAbility, AnimatorParameterType::Trigger);
 }
 
 // Base layer: "Flying" while the flag is set, "Kick" on the ability trigger (the whole body kicks),

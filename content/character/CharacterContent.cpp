@@ -96,10 +96,10 @@ game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
 
   engine::SceneObject* player =
       e->Instantiate(CharacterTemplate::kPlayerPath, start->transform()->position(), start->transform()->rotation());
-  if (!player) return nullptr;
-  auto* info = player->GetComponent<game::PlayerInfo>();
+  auto* info = player ? player->GetComponentInChildren<game::PlayerInfo>() : nullptr;
+  if (!info) return nullptr;
   // Footsteps from their own source, so they never cut the voice short.
-  info->audioLeg = game::AudioManager::SetRoleSound(s.CreateObject("LegSound", player));
+  info->audioLeg = game::AudioManager::SetRoleSound(s.CreateObject("LegSound", info->gameObject()));
 
   // The rig carries the scene's camera; a scene without one gets its own.
   engine::SceneObject* rig = s.CreateObject("PlayerFollowCamera");
