@@ -20,11 +20,13 @@ class CharacterContent {
  public:
   static void Register(engine::Engine& e);
 
-  // The player's character at the scene's "PlayerStart" with the development controls, and the
-  // follow-camera rig carrying the scene's main camera, handed over through the facade. Null when
-  // the scene has no marker or already has a main role.
+  // The player's character at the scene's "PlayerStart", steered by the role's own input step
+  // (registered with the facade's frame loop behind its locomotion, on the walking joystick), and
+  // the follow-camera rig carrying the scene's main camera, handed over through the facade. Null
+  // when the scene has no marker or already has a main role.
   static game::PlayerInfo* SpawnPlayer(engine::Scene& s);
-  // position, velocity, onGround and the base layer's state of the main role; null without one.
+  // position, velocity, onGround, the base layer's state, flying and the camera's cameraYaw and
+  // cameraPitch of the main role; null without one.
   static nlohmann::json DumpPlayer();
 };
 

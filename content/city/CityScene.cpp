@@ -21,11 +21,15 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "game/ai/AIData.h"
 #include "game/core/AnimatorStates.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/facade/GameFacade.h"
+#include "game/platform/SDKManager.h"
 
 namespace content::city {
 
@@ -315,7 +319,22 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
   facade->ground = ground;
   facade->ResetPos = respawn;
   facade->canvas = canvas;
-  TouchControls::Build(canvas, facade);  // the joysticks (shown only in touch play)
+  TouchControls::Build(canvas, facade);  // the joysticks
+  // The touch-look hint: while the facade's label holds a text, a finger dragged on open screen
+  // turns the camera. Shown only in touch play.
+  engine::UiPlacement hintAt;
+  hintAt.anchor = glm::vec2(1.0f, 0.0f);
+  hintAt.pivot = glm::vec2(1.0f, 0.0f);
+  hintAt.position = glm::vec2(-40.0f, 30.0f);
+  hintAt.size = glm::vec2(520.0f, 60.0f);
+  engine::Text* hint = engine::UiFactory::CreateText(canvas, "touchText", hintAt, "滑动屏幕右侧转动视角", 34.0f);
+  hint->color = glm::vec4(1.0f, 1.0f, 1.0f, 0.55f);
+  hint->alignment = engine::TextAnchor::LowerRight;
+  hint->gameObject()->SetActive(engine::Input::touchMode());
+  facade->touchText = hint->gameObject();
+  // The bridge to the phone's host, for a run that starts here; a bridge from the start-up scene
+  // is kept and this one removes itself. Without a host every request gets its fallback answer.
+  s.CreateObject("SDKManager")->AddComponent<game::SDKManager>();
   info->stats.objectSeconds = SecondsSince(t0);
 }
 

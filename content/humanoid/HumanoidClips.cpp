@@ -433,6 +433,34 @@ Clip Kick() {
   return b.Build();
 }
 
+// Guards held while a melee weapon is readied (the melee animation groups' aim poses): attackType
+// 7 the bare fists, 8 a bat-like weapon cocked over the right shoulder, 9 a knife held low.
+struct Guard2 {
+  const char* name;
+  glm::vec3 lua, lla, rua, rla, spine, chest, head;
+};
+const Guard2 kGuards[] = {
+    {"AimFist", {-60, 0, -15}, {-120, 0, 0}, {-50, 0, 15}, {-125, 0, 0}, {10, -8, 0}, {0, -10, 0}, {-6, 8, 0}},
+    {"AimBat", {-70, 0, 40}, {-90, 0, 0}, {-60, 0, 50}, {-100, 0, 0}, {6, 10, 0}, {0, 25, 0}, {0, -20, 0}},
+    {"AimKnife", {-45, 0, -20}, {-100, 0, 0}, {-55, 0, 10}, {-60, 0, 0}, {15, 0, 0}, {0, -10, 0}, {-10, 0, 0}},
+};
+
+Clip MeleeGuard(const Guard2& g) {
+  ClipBuilder b(g.name, 1.2f, true);
+  b.Sampled(4, [&](float p, float t) {
+    const float breathe = 1.5f * std::sin(kTau * p);
+    b.Pose(t, {{LUA, g.lua},
+               {LLA, g.lla},
+               {RUA, g.rua},
+               {RLA, g.rla},
+               {Spine, g.spine + glm::vec3(breathe, 0, 0)},
+               {Chest, g.chest},
+               {Head, g.head}});
+    StanceLegs(b, t);
+  });
+  return b.Build();
+}
+
 // ---------------------------------------------------------------- vehicles
 
 constexpr float kSeatDrop = -0.45f;
@@ -818,6 +846,7 @@ std::vector<Clip> MakeAll() {
   v.push_back(Swing3());
   v.push_back(Punch());
   v.push_back(Kick());
+  for (const Guard2& g : kGuards) v.push_back(MeleeGuard(g));
   v.push_back(GetInCar());
   v.push_back(GetOutCar());
   v.push_back(ThrownOutCar());
@@ -859,6 +888,11 @@ std::string HumanoidClips::ShootClip(int t) {
 }
 std::string HumanoidClips::ReloadClip(int t) {
   return WeaponGroup(t).empty() ? std::string() : "Reload" + std::string(WeaponGroup(t));
+}
+
+std::string HumanoidClips::GuardClip(int attackType) {
+  const int i = attackType - 7;
+  return i >= 0 && i < static_cast<int>(std::size(kGuards)) ? kGuards[i].name : std::string();
 }
 
 std::string HumanoidClips::SitClip(int carType) {

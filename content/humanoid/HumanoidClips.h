@@ -24,6 +24,8 @@ class HumanoidClips {
   static std::string AimClip(int attackType);     // "AimRifle"
   static std::string ShootClip(int attackType);   // "ShootRifle": loops, "OnAttack" once a lap
   static std::string ReloadClip(int attackType);  // "ReloadRifle": "OnRangedWeapon" near its end
+  // Melee guard by attackType 7..9: "AimFist", "AimBat", "AimKnife"; empty for the others.
+  static std::string GuardClip(int attackType);
   // Seated pose by the vehicle's CarType: 0 car, 1 motorcycle, 2 aircraft.
   static std::string SitClip(int carType);
 

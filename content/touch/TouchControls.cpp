@@ -60,7 +60,7 @@ bool TouchControls::Build(engine::SceneObject* canvas, game::GameFacade* facade)
     facade->carSc = sticks[1];
     facade->farSc = sticks[2];
     facade->flySc = sticks[3];
-    Show(*facade, sticks[0]);
+    game::ScrollCircle::ShowCurrent(*facade, sticks[0]);
   } else {
     for (int i = 1; i < 4; ++i) sticks[i]->gameObject()->SetActive(false);
   }
@@ -72,11 +72,6 @@ bool TouchControls::Build(engine::SceneObject* canvas, game::GameFacade* facade)
   }
   if (engine::Engine* e = engine::Engine::Current(); e && !e->HasDumpPart("ui", "touch")) RegisterDump(*e);
   return true;
-}
-
-void TouchControls::Show(game::GameFacade& facade, game::ScrollCircle* current) {
-  for (game::ScrollCircle* s : {facade.mainSc.get(), facade.carSc.get(), facade.farSc.get(), facade.flySc.get()})
-    if (s) s->gameObject()->SetActive(s == current);
 }
 
 nlohmann::json TouchControls::DumpUi() {

@@ -34,11 +34,10 @@ class TouchControls {
   static constexpr float kKnobSize = 120.0f;
 
   // Builds the sticks onto `canvas` (which gets a Canvas when it has none), stores them in the
-  // facade's fields (when a facade is given), shows the walking stick, adds a touch router when
-  // the scene has none, and adds its part to the "ui" dump section. False without a canvas object.
+  // facade's fields (when a facade is given), shows the walking stick (the role switches sticks
+  // through ScrollCircle::ShowCurrent), adds a touch router when the scene has none, and adds its
+  // part to the "ui" dump section. False without a canvas object.
   static bool Build(engine::SceneObject* canvas, game::GameFacade* facade);
-  // Shows `current` and hides the facade's other sticks (a hidden stick publishes nothing).
-  static void Show(game::GameFacade& facade, game::ScrollCircle* current);
 
   // Added to the UI module's "ui" section: the widgets tracked in UiDumpRects by group, and
   // "joysticks": per stick name its screen rectangle (UiDumpRects::ScreenRect) and its published

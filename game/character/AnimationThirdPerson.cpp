@@ -89,9 +89,23 @@ void AnimationThirdPerson::OnAnimatorMove() {
   if (PlayerController* pc = characterController.get()) pc->Move(a->deltaPosition(), a->deltaRotation());
 }
 
+void AnimationThirdPerson::OnAnimatorIK(int /*layer*/) {
+  if (PlayerInfo* p = player.get()) p->OnIK();
+}
+
 void AnimationThirdPerson::OnAnimationEvent(const std::string& name, const std::string& /*param*/) {
-  if (name == "OnFootSound") OnFootSound();
-  // OnAttack, OnRangedWeapon and Ability reach the role once it has its actions.
+  if (name == "OnFootSound") {
+    OnFootSound();
+    return;
+  }
+  PlayerInfo* p = player.get();
+  if (!p) return;
+  if (name == "OnAttack")
+    p->OnAttack();
+  else if (name == "OnRangedWeapon")
+    p->OnRangedWeapon();
+  else if (name == "Ability")
+    p->Ability();
 }
 
 void AnimationThirdPerson::OnFootSound() {

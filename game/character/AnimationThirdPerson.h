@@ -17,7 +17,8 @@ class PlayerController;
 class PlayerInfo;
 
 // Copies the locomotion's animation state into the model's animator every frame, hands the
-// animator's root motion back to the locomotion, and forwards the clips' events to the role.
+// animator's root motion back to the locomotion, and forwards the clips' events and the IK pass to
+// the role.
 class AnimationThirdPerson : public AnimationBase {
  public:
   AnimationThirdPerson();
@@ -39,6 +40,9 @@ class AnimationThirdPerson : public AnimationBase {
   bool animationGrounded() const override;
 
   void OnAnimatorMove() override;
+  // The IK pass reaches the role (hands and feet on a vehicle's controls).
+  void OnAnimatorIK(int layer) override;
+  // Footsteps play here; the attack, reload and kick events go to the role.
   void OnAnimationEvent(const std::string& name, const std::string& param) override;
 
   // Footsteps played through the role's leg source (counted for tests and the dump).

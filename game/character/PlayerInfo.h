@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -7,7 +8,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "game/character/AIControllerBase.h"
+#include "game/character/ActTaskBase.h"
+#include "game/character/CarControllerBase.h"
+#include "game/character/RoleAIBase.h"
+#include "game/character/WeaponBase.h"
 #include "game/core/AnimatorStates.h"
+#include "game/core/IUpdate.h"
 #include "game/core/State.h"
 
 namespace engine {
@@ -21,24 +28,26 @@ class Rigidbody;
 
 namespace game {
 
-class AIController;
-class ActTask;
-class CarController;
 class FacadeServices;
 class PlayerController;
-class RoleAI;
 class ScrollCircle;
-class Weapon;
 
 // The role: what makes a scene object a character of the game, for the player and every computer
 // character alike. Transform fields are held as references to their objects. This one class is
 // declared here whole but defined across source files by concern (PlayerInfo.cpp for set-up, then
 // life and damage, weapons, input and actions, flight, boarding), the project's one exception to one
 // source file per class: the role is the hub every other part of a character reaches.
-class PlayerInfo : public engine::Component {
+// Weapons, vehicles, the brain, the gunner and mission points live in libraries above this one, so
+// the role holds them through their bases here (WeaponBase, CarControllerBase, ...).
+class PlayerInfo : public engine::Component, public IUpdate {
  public:
   PlayerInfo();
   ~PlayerInfo() override;
+
+  // The frame step, from the facade's registry.
+  void OnUpdate() override;
+  // Ragdoll off, unless dying.
+  void ClosePuppet();
 
   // ---- life, damage and weapons ----
   float maxHp = 100.0f;
@@ -50,17 +59,17 @@ class PlayerInfo : public engine::Component {
   AnimatorStates::WeaponType farweaponType = AnimatorStates::WeaponType::格洛克手枪;
   AnimatorStates::WeaponType nearWeaponType = AnimatorStates::WeaponType::格洛克手枪;
   bool DeaDying = false;  // dying, dead or despawned
-  std::vector<engine::Ref<Weapon>> weapons;
-  std::vector<engine::Ref<Weapon>> useWeapons;
-  engine::Ref<Weapon> NowWeapon;
-  engine::Ref<Weapon> legWeapon;  // the kick
+  std::vector<engine::Ref<WeaponBase>> weapons;
+  std::vector<engine::Ref<WeaponBase>> useWeapons;
+  engine::Ref<WeaponBase> NowWeapon;
+  engine::Ref<WeaponBase> legWeapon;  // the kick
   std::function<void(PlayerInfo*)> policeRole;  // called once when the role dies
   bool mainRole = false;
   bool AIOff = false;
-  engine::Ref<RoleAI> roleAi;
+  engine::Ref<RoleAIBase> roleAi;
   engine::Ref<engine::Rigidbody> HitRig;
   engine::Ref<engine::SceneObject> rootTransform;  // the object pooled and moved as a whole
-  engine::Ref<AIController> AIWeapon;
+  std::unique_ptr<AIControllerBase> AIWeapon;  // one per role, bound again at every set-up
   engine::Ref<engine::SceneObject> effectPos;
   engine::Ref<engine::AudioSource> audioSource;  // voice and effects
   engine::Ref<engine::AudioSource> audioLeg;     // footsteps
@@ -75,7 +84,7 @@ class PlayerInfo : public engine::Component {
   float downTime = 0.0f;
   float starTime = 0.0f;
   State state;
-  engine::Ref<CarController> Cc;
+  engine::Ref<CarControllerBase> Cc;
   float greenTime = 0.0f;
   bool hitfar = false;
   bool up = false;
@@ -109,10 +118,47 @@ class PlayerInfo : public engine::Component {
   std::function<void()> backCommand;
   bool ikOff = false;
   engine::Ref<engine::SceneObject> QuestArrow;
-  engine::Ref<ActTask> actTask;
+  engine::Ref<ActTaskBase> actTask;
   float pathDis = 0.0f;
   engine::Ref<engine::AimIK> aimSolver;  // the player's upper-body aim
   engine::Ref<engine::RagdollController> puppet;  // the role's active ragdoll
+
+  // The player's controls of this frame into the input record: keyboard or joystick to a
+  // camera-relative move, mouse or finger drag to a look delta; the flight step while flying.
+  void InputDir();
+  // The drag of the first camera finger since its stored reference position.
+  glm::vec2 TouchMove();
+  // Makes chSc the joystick in use (the only one shown) with nothing carried over.
+  void ChangeSc(ScrollCircle* chSc);
+  void OnJump();
+  void OnSprint();
+  void OnAbility();
+  // Attack stance: strafing, the weapon's upper-body layer, the target search.
+  void OnReadyAttack();
+  void StopAttack();
+  // Animation events: the weapon's hit, its reload, the kick.
+  void OnAttack();
+  void OnRangedWeapon();
+  void Ability();
+  // Takes off (on the ground only) or, while flying, lands; callBalk after a take-off.
+  void OnFly(std::function<void()> callBalk);
+  void FlyDown();
+  // Boarding Cc: the walk to its door, the seating on arrival, the walk given up.
+  void OnUpCar();
+  void UpCar();
+  void OnStopUPCar();
+  // Hands and feet on the vehicle's controls (animator layer 2 and the IK pass).
+  void IKOff(bool OffOn);
+  void UpCarIk();
+  void DownCarIk();
+  void OnIK();
+  // The nearest active mission point into actTask, with the arrow shown while there is one.
+  void TaskQuestArrow();
+  engine::Animator* GetAnimtor() const;
+
+ private:
+  FacadeServices* Facade();
+  void FlightStep();
 };
 
 }  // namespace game

@@ -23,6 +23,7 @@ class Animator;
 
 namespace game {
 
+class ActTaskBase;
 class CameraFraming;
 class PlayerInfo;
 class ScrollCircle;
@@ -61,6 +62,10 @@ class FacadeServices : public engine::Component {
   engine::Ref<engine::SceneObject> VirtualCamera;  // the follow-camera rig
   engine::Ref<CameraFraming> ct;                   // the rig's framing body
   engine::Ref<PlayerInfo> MainPlayer;
+  // A debug label; while it holds a text, a finger dragged on open screen turns the camera.
+  engine::Ref<engine::SceneObject> touchText;
+  // Every mission point under the mission givers, found at set-up.
+  std::vector<engine::Ref<ActTaskBase>> allActTask;
   // Camera touches: fingers that began outside the UI, with their last sampled position.
   std::map<int, glm::vec2> touches;
   UserData userData;
@@ -113,6 +118,8 @@ class FacadeServices : public engine::Component {
   virtual void SetWeaponButton() = 0;
   virtual void RefreshButtle() = 0;
   virtual void SetCameraLookShop(const engine::Transform* setPos) = 0;
+  // The fly button back to its on-foot look and released, once the role has landed.
+  virtual void ReleaseFlyButton() = 0;
 
  protected:
   // Set-up steps the concrete facade runs at its place in the set-up order.

@@ -179,6 +179,7 @@ void GameFacade::ResetCrosshair() {}
 void GameFacade::MoveCrosshair(const engine::Transform*) {}
 void GameFacade::SetWeaponButton() {}
 void GameFacade::RefreshButtle() {}
+void GameFacade::ReleaseFlyButton() {}
 
 void GameFacade::SetCameraLookShop(const engine::Transform*) {
   if (engine::SceneObject* rig = VirtualCamera.get()) rig->SetActive(false);

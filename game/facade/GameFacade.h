@@ -33,7 +33,6 @@ class GameFacade : public FacadeServices {
   engine::Ref<engine::SceneObject> maxPlayerIcon;
   engine::Ref<engine::SceneObject> ground;  // map origin; its collider's bounds give the map extent
   std::string test_Text;                    // debug text read by SetSpeed
-  engine::Ref<engine::SceneObject> touchText;  // present: touch camera look is on
   engine::Ref<engine::SceneObject> disText;
   engine::Ref<engine::SceneObject> canvas;
 
@@ -66,6 +65,7 @@ class GameFacade : public FacadeServices {
   void SetWeaponButton() override;
   void RefreshButtle() override;
   void SetCameraLookShop(const engine::Transform* setPos) override;
+  void ReleaseFlyButton() override;
   glm::vec2 GetMiniMap(const engine::Transform* miniObj);
   void GetMaxMap();
 

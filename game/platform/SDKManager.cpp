@@ -4,13 +4,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 namespace game {
 
 using engine::Log;
 
 SDKManager* SDKManager::Instance = nullptr;
-std::function<bool()> SDKManager::backKeyPressed;
 
 namespace {
 std::shared_ptr<HostPlayerClass>& HostSlot() {
@@ -25,7 +25,6 @@ std::shared_ptr<HostPlayerClass> SDKManager::InstalledHost() { return HostSlot()
 void SDKManager::ResetShared() {
   Instance = nullptr;
   HostSlot().reset();
-  backKeyPressed = nullptr;
 }
 
 void SDKManager::Awake() {
@@ -52,7 +51,7 @@ bool SDKManager::IsAndroid() const { return hostClass && hostClass->IsAndroid();
 void SDKManager::Update() {
   if (hostClass)
     for (const HostReport& r : hostClass->TakeReports(engine::Time::realtimeSinceStartup())) Deliver(r);
-  if (backKeyPressed && backKeyPressed()) {
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
     if (IsAndroid())
       Guarded("quit");
     else

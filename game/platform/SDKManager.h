@@ -25,11 +25,11 @@ class SDKManager : public engine::Component {
   // The host the next bridge connects to; none on the desktop (every guarded call falls back).
   static void InstallHost(std::shared_ptr<HostPlayerClass> host);
   static std::shared_ptr<HostPlayerClass> InstalledHost();
-  // Asked every frame whether the back key (escape) went down; the app wires it to the input.
-  static std::function<bool()> backKeyPressed;
   static void ResetShared();
 
   void Awake() override;
+  // Delivers the host's reports; the back key (escape) quits through the host on a phone and is
+  // logged elsewhere.
   void Update() override;
   void OnDestroy() override;
 

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/PointerEventData.h"
+#include "game/core/FacadeServices.h"
 
 namespace game {
 
@@ -72,5 +73,10 @@ void ScrollCircle::ResetScroll() {
 }
 
 void ScrollCircle::OnDisable() { ResetScroll(); }
+
+void ScrollCircle::ShowCurrent(const FacadeServices& facade, const ScrollCircle* current) {
+  for (ScrollCircle* s : {facade.mainSc.get(), facade.carSc.get(), facade.farSc.get(), facade.flySc.get()})
+    if (s) s->gameObject()->SetActive(s == current);
+}
 
 }  // namespace game

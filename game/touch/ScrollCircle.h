@@ -9,6 +9,8 @@
 
 namespace game {
 
+class FacadeServices;
+
 // The on-screen virtual joystick: a base rectangle with a knob (`rockerStick`) that follows the
 // finger up to the ring. `inputValue` is the published direction, read (never pushed) by whoever
 // drives with it: length 1 at full deflection, 0 at rest.
@@ -46,6 +48,10 @@ class ScrollCircle : public engine::Component,
 
   // Centres the knob, zeroes the output and lets go of the finger that held it.
   void ResetScroll();
+
+  // Shows `current` and hides the facade's other sticks: only the stick in use is on screen (a
+  // hidden stick publishes nothing).
+  static void ShowCurrent(const FacadeServices& facade, const ScrollCircle* current);
 
   // The finger holding the stick, kNoPointer when none.
   int pointerId() const { return pointer_; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,6 +29,14 @@ class MotionRun : public ::testing::Test {
   // Every frame's "player" section of a 5 s run.
   std::vector<nlohmann::json> Run(const std::string& scene, const std::string& script, const std::string& name,
                                   bool touch = false) {
+    std::vector<nlohmann::json> players;
+    for (nlohmann::json& j : RunWhole(scene, script, name, touch))
+      if (j["player"].is_object()) players.push_back(j["player"]);
+    return players;
+  }
+  // Every frame's whole dump of a 5 s run.
+  std::vector<nlohmann::json> RunWhole(const std::string& scene, const std::string& script, const std::string& name,
+                                       bool touch = false) {
     std::string in = (dir_ / (name + ".jsonl")).string(), out = (dir_ / (name + ".json")).string();
     std::ofstream(in) << script;
     std::vector<std::string> args = {CITYBREAK_BIN, "--headless", "--scene", scene, "--input", in, "--seconds", "5",
@@ -39,7 +48,7 @@ class MotionRun : public ::testing::Test {
     std::ifstream f(out);
     for (std::string line; std::getline(f, line);) {
       nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-      if (j.is_object() && j["player"].is_object()) frames.push_back(j["player"]);
+      if (j.is_object()) frames.push_back(std::move(j));
     }
     return frames;
   }
@@ -115,6 +124,64 @@ TEST_F(MotionRun, PlayerStandsAtTheCitysStartWithTheCameraOnIt) {
   EXPECT_NEAR(last["position"][2].get<float>(), 8.0f, 0.05f);
   EXPECT_TRUE(last["onGround"].get<bool>());
   EXPECT_EQ(last["state"], "Grounded");
+}
+
+TEST_F(MotionRun, InTheCityARunPlaysFootstepsOnTheLegsOwnSource) {
+  auto frames = RunWhole("Game", "{\"t\": 0.5, \"key\": \"w\", \"down\": true}\n{\"t\": 3.5, \"key\": \"w\", \"down\": false}\n",
+                         "footsteps");
+  ASSERT_GE(frames.size(), 140u);
+  std::set<std::string> clips;
+  int framesWithSteps = 0;
+  for (const auto& f : frames) {
+    bool step = false;
+    for (const auto& p : f["audio"]["playing"])
+      if (p["object"] == "LegSound") {
+        clips.insert(p["clip"].get<std::string>());
+        step = true;
+      }
+    framesWithSteps += step;
+  }
+  // Several of the four boot steps, heard through most of the run and not before it.
+  EXPECT_GE(clips.size(), 2u);
+  for (const std::string& c : clips) EXPECT_EQ(c.rfind("Sounds/foot/boot", 0), 0u) << c;
+  EXPECT_GE(framesWithSteps, 40);
+  for (int i = 0; i < 10; ++i)
+    for (const auto& p : frames[static_cast<size_t>(i)]["audio"]["playing"]) EXPECT_NE(p["object"], "LegSound");
+}
+
+TEST_F(MotionRun, TheFlyActionTakesOffClimbsAndLands) {
+  auto frames = Run("Game",
+                    "{\"t\": 0.5, \"cmd\": \"act fly\"}\n{\"t\": 0.6, \"cmd\": \"act climb 1\"}\n"
+                    "{\"t\": 1.6, \"cmd\": \"act climb 0\"}\n{\"t\": 2.0, \"cmd\": \"act fly\"}\n",
+                    "fly");
+  ASSERT_GE(frames.size(), 140u);
+  const float y0 = Y(frames.front());
+  float peak = y0;
+  bool flew = false;
+  for (const auto& p : frames) {
+    peak = std::max(peak, Y(p));
+    flew = flew || (p["flying"].get<bool>() && p["state"] == "Flying");
+  }
+  EXPECT_TRUE(flew);
+  // A second at 10 m/s up.
+  EXPECT_NEAR(peak - y0, 10.0f, 1.5f);
+  const nlohmann::json& last = frames.back();
+  EXPECT_FALSE(last["flying"].get<bool>());
+  EXPECT_TRUE(last["onGround"].get<bool>());
+  EXPECT_NEAR(Y(last), y0, 0.3f);
+}
+
+TEST_F(MotionRun, AMalformedActionStopsTheRunWithOneMessage) {
+  for (const char* cmd : {"act soar", "act climb 5", "act climb", "act"}) {
+    SCOPED_TRACE(cmd);
+    std::string in = (dir_ / "bad.jsonl").string();
+    std::ofstream(in) << nlohmann::json{{"t", 0.2}, {"cmd", cmd}}.dump() << "\n";
+    auto r = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", "MotionTest", "--input", in, "--seconds", "1",
+                                   "--data-dir", (dir_ / "data").string()},
+                                  dir_.string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.stderrText.find("act"), std::string::npos) << r.stderrText;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -88,4 +89,30 @@ TEST_F(CityRun, ScriptedTeleportToAnUnknownPlaceStopsTheRunWithItsReason) {
                   "--input", (dir_ / "bad.jsonl").string()});
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.stderrText.find("no landmark 'atlantis'"), std::string::npos) << bad.stderrText;
+}
+
+// The play scene brings its own bridge to the phone's host, and the back key reaches it: with the
+// development host (which acts as a phone) the bridge asks the host to quit; the run ends at once.
+TEST_F(CityRun, TheBackKeyReachesThePlatformBridge) {
+  std::ofstream(dir_ / "back.jsonl") << R"({"t":0.5,"key":"escape","down":true})" << "\n";
+  for (bool phone : {true, false}) {
+    SCOPED_TRACE(phone ? "development host" : "no host");
+    fs::path data = dir_ / (phone ? "phone" : "desktop");
+    std::vector<std::string> args = {"--headless", "--scene", "Game", "--seconds", "3", "--data-dir", data.string(),
+                                     "--input", (dir_ / "back.jsonl").string(), "--dump", (dir_ / "out.json").string()};
+    if (phone) args.insert(args.end(), {"--host", "dev"});
+    auto r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    std::ifstream dump(dir_ / "out.json");
+    nlohmann::json d = nlohmann::json::parse(dump, nullptr, false);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_LT(d["time"].get<double>(), 0.7);
+    std::vector<std::string> methods;
+    std::ifstream log(data / "host.log");
+    for (std::string line; std::getline(log, line);) {
+      nlohmann::json call = nlohmann::json::parse(line, nullptr, false);
+      if (call.is_object() && call.contains("method")) methods.push_back(call["method"].get<std::string>());
+    }
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), "quit"), phone ? 1 : 0);
+  }
 }

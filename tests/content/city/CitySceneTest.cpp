@@ -27,7 +27,10 @@
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
+#include "engine/ui/Text.h"
 #include "game/facade/GameFacade.h"
+#include "game/platform/ADHelper.h"
+#include "game/platform/SDKManager.h"
 
 namespace fs = std::filesystem;
 using namespace content::city;
@@ -121,6 +124,23 @@ TEST_F(CitySceneTest, FacadeMeasuresTheMapFromTheGroundAndRespawnsAtTheHospital)
   const Landmark* hospital = Layout().FindLandmark("hospital");
   ASSERT_NE(hospital, nullptr);
   EXPECT_LT(glm::length(f->ResetPos->transform()->position() - hospital->position), 10.0f);
+}
+
+TEST_F(CitySceneTest, ThePlaySceneHasItsBridgeAndItsTouchLookLabel) {
+  // Without a host every question gets its fallback, and a rewarded video pays out at once.
+  ASSERT_NE(game::SDKManager::Instance, nullptr);
+  EXPECT_FALSE(game::ADHelper::IsShowGameAttack());
+  int rewarded = 0;
+  game::ADHelper::ShowVideo([&] { ++rewarded; });
+  EXPECT_EQ(rewarded, 1);
+  int bridges = 0;
+  for (auto* r : E().scene().roots()) bridges += r->GetComponent<game::SDKManager>() != nullptr;
+  EXPECT_EQ(bridges, 1);
+  game::GameFacade* f = game::GameFacade::Instance();
+  ASSERT_TRUE(f && f->touchText);
+  auto* label = f->touchText->GetComponent<engine::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->text.empty());
 }
 
 TEST_F(CitySceneTest, GroundProbesLandOnTheSurfaceAtEveryLandmark) {

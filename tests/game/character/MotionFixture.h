@@ -38,8 +38,10 @@ class MotionTest : public ::testing::Test {
     engine_->AddModule<engine::AnimModule>();
     engine::Scene& s = engine_->scene();
     engine::Scene::BuildScope scope(s);
-    facade_ = s.CreateObject("GameFacade")->AddComponent<game::GameFacade>();
+    facade_ = AddFacade(s.CreateObject("GameFacade"));
   }
+  // The scene's facade; a fixture may give a facade of its own that records what it is asked.
+  virtual game::GameFacade* AddFacade(engine::SceneObject* o) { return o->AddComponent<game::GameFacade>(); }
   void TearDown() override {
     engine_.reset();
     ResetAll();

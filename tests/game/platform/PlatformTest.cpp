@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputModule.h"
 #include "game/platform/ADHelper.h"
 #include "game/platform/DevHost.h"
 #include "game/platform/SDKManager.h"
@@ -157,16 +158,27 @@ TEST_F(Platform, OneBridgePerRunKeptAcrossScenes) {
 }
 
 TEST_F(Platform, BackKeyQuitsThroughTheHostOnlyOnAPhone) {
-  auto host = std::make_shared<DevHost>("");
-  SDKManager::InstallHost(host);
-  bool pressed = false;
-  SDKManager::backKeyPressed = [&] { return pressed; };
-  engine::Engine e;
-  MakeBridge(e);
-  e.Frame();
-  pressed = true;
-  e.Frame();
-  EXPECT_EQ(Methods(*host), (std::vector<std::string>{"quit"}));
+  for (bool phone : {true, false}) {
+    SCOPED_TRACE(phone ? "phone" : "desktop");
+    SDKManager::ResetShared();
+    auto host = std::make_shared<DevHost>("");
+    if (phone) SDKManager::InstallHost(host);
+    engine::Engine e;
+    auto* input = e.AddModule<engine::InputModule>(e);
+    MakeBridge(e);
+    e.Frame();
+    engine::Log::StartCapture();
+    input->QueueKey(engine::KeyCode::Escape, true);
+    e.Frame();
+    const bool logged = engine::Log::CapturedContains("quit");
+    engine::Log::StopCapture();
+    // The desktop has no activity to ask: the key is only written down.
+    EXPECT_EQ(Methods(*host), phone ? std::vector<std::string>{"quit"} : std::vector<std::string>{});
+    EXPECT_EQ(logged, !phone);
+    // Held, it does not quit again.
+    e.Frame();
+    EXPECT_EQ(Methods(*host).size(), phone ? 1u : 0u);
+  }
 }
 
 TEST_F(Platform, DevHostLogsEveryCallAsAJsonLine) {
