@@ -1,5 +1,7 @@
 // One physics step of a city-like scene through our layer, against Bullet's own step of the same
 // bodies set up directly. The ratio is what the layer costs on top of Bullet.
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -33,14 +35,15 @@ struct OurScene {
   Engine engine;
   PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
   std::vector<Rigidbody*> walkers;
+  std::vector<Transform*> models;
   std::vector<WheelCollider*> motors;
 
-  OurScene(int idleStatics = 0) {
+  explicit OurScene(int idleStatics = 0, int walkerCount = kCapsules, int carCount = kCars, bool city = true) {
     Scene& s = engine.scene();
     SceneObject* ground = s.CreateObject("ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});
-    for (int i = 0; i < kBoxes; ++i) {
+    for (int i = 0; i < (city ? kBoxes : 0); ++i) {
       SceneObject* o = s.CreateObject("building");
       o->transform()->SetPosition(BoxPos(i));
       o->AddComponent<BoxCollider>()->SetSize({4, 3, 4});
@@ -50,7 +53,7 @@ struct OurScene {
       o->transform()->SetPosition({(i % 100) * 3.0f - 150.0f, 0.25f, (i / 100) * 3.0f + 300.0f});
       o->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     }
-    for (int i = 0; i < kCapsules; ++i) {
+    for (int i = 0; i < walkerCount; ++i) {
       SceneObject* o = s.CreateObject("walker");
       o->transform()->SetPosition(WalkerPos(i));
       auto* c = o->AddComponent<CapsuleCollider>();
@@ -61,8 +64,10 @@ struct OurScene {
       rb->SetMass(70.0f);
       rb->SetFreezeRotation(true);
       walkers.push_back(rb);
+      // The drawn model under the body, posed by the character's own code every frame.
+      models.push_back(s.CreateObject("model", o)->transform());
     }
-    for (int i = 0; i < kCars; ++i) {
+    for (int i = 0; i < carCount; ++i) {
       SceneObject* car = s.CreateObject("car");
       car->transform()->SetPosition(CarPos(i));
       Rigidbody* rb = car->AddComponent<Rigidbody>();
@@ -213,6 +218,10 @@ void BM_OurStep(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(s.world->bulletObjectCount());
 }
 
+using Clock = std::chrono::steady_clock;
+double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+
 // Queries as the game makes them: a ground probe per walker (0), an obstacle box per car (1), a
 // ray per walker (2). Arg 1 of each: with the automatic sync of moved transforms before a query.
 void BM_Queries(benchmark::State& state) {
@@ -236,6 +245,34 @@ void BM_Queries(benchmark::State& state) {
   }
   n = kind == 1 ? kCars : kCapsules;
   state.counters["per_query_us"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+
+// The step's cost against the size of the city: the same 200 walkers on a bare ground, and among
+// the 2000 buildings plus `range(0)` small props. `ratio` is the city's step over the bare one;
+// 1 when idle statics cost the step nothing.
+void BM_StepCityScaling(benchmark::State& state) {
+  OurScene bare(0, kCapsules, 0, false);
+  OurScene city(static_cast<int>(state.range(0)), kCapsules, 0, true);
+  Clock::duration tb{}, tc{};
+  int step = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    bare.Drive(step);
+    bare.world->PhysicsStep(kStep);
+    const auto t1 = Clock::now();
+    city.Drive(step);
+    city.world->PhysicsStep(kStep);
+    const auto t2 = Clock::now();
+    ++step;
+    tb += t1 - t0;
+    tc += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_us"] = Us(tb) / n;
+  state.counters["city_us"] = Us(tc) / n;
+  state.counters["ratio"] = Us(tc) / Us(tb);
+  state.counters["city_objects"] = static_cast<double>(city.world->bulletObjectCount());
 }
 
 // Hundreds of parked (inactive) copies must cost nothing: compare a step with and without them.
@@ -271,4 +308,5 @@ BENCHMARK(BM_BulletStep)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurStep)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurStepWithParkedPool)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Queries)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepCityScaling)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -95,15 +96,9 @@ bool ShapeContainsPoint(const btCollisionShape* s, const btTransform& t, const b
 void PhysicsWorld::QueryPrologue() {
   Flush();
   if (matrixDirty_) ApplyLayerMatrix();
-  if (!autoSyncTransforms || stepping_) return;
-  // Bodies and statics that have moved before; the rest of the city is checked each step.
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
-  for (size_t i = 0; i < mobile_.size();) {
-    Collider* c = mobile_[i];
-    size_t before = mobile_.size();
-    SyncStandalone(c);
-    if (mobile_.size() == before) ++i;
-  }
+  // Only what was written since the last step or query: a probe costs the same with 1 body or 200.
+  if (!autoSyncTransforms || stepping_ || moved_.empty()) return;
+  SyncMoved();
   Flush();
 }
 
@@ -374,6 +369,28 @@ std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, cons
       Collider* c = tag->collider;
       if (Accepts(c, mask, triggers) && ShapeOverlaps(shape, pose, o->getCollisionShape(), o->getWorldTransform()))
         out.push_back(c);
+      continue;
+    }
+    if (tag->parts) {
+      // Merged statics: the children whose boxes meet the query's, through the compound's tree.
+      auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+      struct Leaves : btDbvt::ICollide {
+        std::vector<int>* out;
+        void Process(const btDbvtNode* leaf) override { out->push_back(leaf->dataAsInt); }
+      } leaves;
+      leaves.out = &chunkHits_;
+      chunkHits_.clear();
+      // Padded as the broadphase pads its boxes, so touching shapes still meet.
+      const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+      btDbvtVolume box = btDbvtVolume::FromMM(mn - pad, mx + pad);
+      if (const btDbvt* tree = compound->getDynamicAabbTree()) tree->collideTV(tree->m_root, box, leaves);
+      for (int i : chunkHits_) {
+        Collider* c = (*tag->parts)[static_cast<size_t>(i)];
+        const btCollisionShape* s;
+        btTransform sp;
+        if (Accepts(c, mask, triggers) && ColliderShape(c, o, i, s, sp) && ShapeOverlaps(shape, pose, s, sp))
+          out.push_back(c);
+      }
       continue;
     }
     if (!tag->body) continue;

@@ -152,10 +152,8 @@ TEST_F(QueryTest, MovedCollidersAreFoundWhereTheyAre) {
   crate->transform()->SetPosition({8, 0, 10});
   ASSERT_TRUE(Physics::Raycast({8, 5, 10}, {0, -1, 0}, h, 10, 1u << 9));
   EXPECT_EQ(h.gameObject(), crate);
-  // A static's first move is taken in by the next step (or SyncTransforms); after that it is
-  // known to move and queries see it at once.
+  // So is a static, on its first move and after.
   wall->transform()->SetPosition({5, 0, 20});
-  engine.RunFrames(1);
   ASSERT_TRUE(Physics::Raycast({5, 5, 20}, {0, -1, 0}, h, 10, 1u << 8));
   EXPECT_EQ(h.gameObject(), wall);
   wall->transform()->SetPosition({5, 0, 30});
