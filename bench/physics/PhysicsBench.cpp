@@ -221,6 +221,15 @@ void BM_OurStep(benchmark::State& state) {
 using Clock = std::chrono::steady_clock;
 double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
+// Bullet's sweep with nothing of ours on top: it skips bodies (the walker's own capsule, which the
+// probe starts in) by their flags alone, and tests what is left.
+struct StaticsOnly : btCollisionWorld::ClosestConvexResultCallback {
+  using ClosestConvexResultCallback::ClosestConvexResultCallback;
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return ClosestConvexResultCallback::needsCollision(p) &&
+           static_cast<const btCollisionObject*>(p->m_clientObject)->isStaticObject();
+  }
+};
 
 // Queries as the game makes them: a ground probe per walker (0), an obstacle box per car (1), a
 // ray per walker (2). Arg 1 of each: with the automatic sync of moved transforms before a query.
@@ -230,7 +239,9 @@ void BM_Queries(benchmark::State& state) {
   int kind = static_cast<int>(state.range(0));
   RaycastHit h;
   int n = 0;
+  Clock::duration spent{};
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     int found = 0;
     if (kind == 0)
       for (Rigidbody* w : s.walkers)
@@ -242,9 +253,10 @@ void BM_Queries(benchmark::State& state) {
       for (Rigidbody* w : s.walkers)
         found += Physics::Raycast(w->position() + glm::vec3(0, 1, 0), {1, 0, 0}, h, 30.0f, 1u);
     benchmark::DoNotOptimize(found);
+    spent += Clock::now() - t0;
   }
   n = kind == 1 ? kCars : kCapsules;
-  state.counters["per_query_us"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_query_us"] = Us(spent) / (static_cast<double>(state.iterations()) * n);
 }
 
 
@@ -273,6 +285,49 @@ void BM_StepCityScaling(benchmark::State& state) {
   state.counters["city_us"] = Us(tc) / n;
   state.counters["ratio"] = Us(tc) / Us(tb);
   state.counters["city_objects"] = static_cast<double>(city.world->bulletObjectCount());
+}
+
+// Ground probes as characters make them from their frame step: after the frame's physics step,
+// each of `range(0)` walkers poses its model and casts a small sphere down. The baseline is
+// Bullet's own sweep of the same sphere in the same world. `ratio` (ours over Bullet's, per
+// probe) stays flat from 1 to 200 walkers when a probe's cost does not grow with the bodies.
+void BM_GroundProbeScaling(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  OurScene s(0, n, 0, true);
+  btDiscreteDynamicsWorld* bw = s.world->bulletWorld();
+  btSphereShape probe(0.1f);
+  Clock::duration ours{}, raw{};
+  RaycastHit h;
+  int step = 0, found = 0;
+  for (auto _ : state) {
+    s.Drive(step);
+    s.world->PhysicsStep(kStep);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      s.models[static_cast<size_t>(i)]->SetLocalRotation(glm::angleAxis(0.01f * static_cast<float>(step + i), glm::vec3(0, 1, 0)));
+      found += Physics::SphereCast(s.walkers[static_cast<size_t>(i)]->position() + glm::vec3(0, 0.6f, 0), 0.1f, {0, -1, 0},
+                                   h, 1.2f, 1u);
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      glm::vec3 p = s.walkers[static_cast<size_t>(i)]->position() + glm::vec3(0, 0.6f, 0);
+      btTransform from(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+      btTransform to(btQuaternion::getIdentity(), btVector3(p.x, p.y - 1.2f, p.z));
+      StaticsOnly cb(from.getOrigin(), to.getOrigin());
+      cb.m_collisionFilterMask = 1;
+      bw->convexSweepTest(&probe, from, to, cb, 0.0f);
+      found += cb.hasHit();
+    }
+    const auto t2 = Clock::now();
+    ++step;
+    ours += t1 - t0;
+    raw += t2 - t1;
+  }
+  benchmark::DoNotOptimize(found);
+  const double probes = static_cast<double>(state.iterations()) * n;
+  state.counters["us_per_probe"] = Us(ours) / probes;
+  state.counters["bullet_us_per_probe"] = Us(raw) / probes;
+  state.counters["ratio"] = Us(ours) / Us(raw);
 }
 
 // Hundreds of parked (inactive) copies must cost nothing: compare a step with and without them.
@@ -309,4 +364,5 @@ BENCHMARK(BM_OurStep)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurStepWithParkedPool)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Queries)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepCityScaling)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundProbeScaling)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -17,6 +17,7 @@
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btCollisionShape;
+struct btBroadphaseProxy;
 
 namespace engine {
 
@@ -166,6 +167,8 @@ class PhysicsWorld : public EngineModule, private ObjectWatcher {
   std::vector<Collider*> Overlap(const btCollisionShape& shape, const glm::vec3& center, const glm::quat& rot,
                                  uint32_t mask, QueryTriggerInteraction q);
   bool HitsTriggers(QueryTriggerInteraction q) const;
+  enum class Candidate { Skip, Single, Compound };
+  Candidate Screen(const btBroadphaseProxy* p, uint32_t mask, bool triggers) const;
   Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
   static void FillHit(RaycastHit* hit, Collider* c, const glm::vec3& point, const glm::vec3& normal, float distance,
                       int triangle);
@@ -186,7 +189,10 @@ class PhysicsWorld : public EngineModule, private ObjectWatcher {
   // Reported since the last sync, our own write-backs too: a kinematic body under a dynamic one
   // follows it from there.
   std::vector<SceneObject*> moved_;
-  std::vector<int> chunkHits_;  // scratch of the overlap queries
+  // Scratch lists of the queries, kept so a query allocates only what it returns.
+  std::vector<int> chunkHits_;
+  std::vector<btCollisionObject*> overlapObjects_;
+  std::vector<const Collider*> castInside_;
   std::vector<Collider*> pendingColliders_;
   std::vector<Rigidbody*> pendingBodies_;
   std::vector<Collider*> flushColliders_;
