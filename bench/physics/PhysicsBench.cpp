@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -208,14 +209,20 @@ void BM_BulletStep(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(s.world.getNumCollisionObjects());
 }
 
+// With the heap allocations a step makes once the contacts have settled (0: the contact lists and
+// the hooks' records are kept between steps).
 void BM_OurStep(benchmark::State& state) {
   OurScene s(static_cast<int>(state.range(0)));
   int step = 0;
+  uint64_t allocs = 0;
   for (auto _ : state) {
     s.Drive(step++);
+    const uint64_t a0 = AllocationCounter::ThisThread();
     s.world->PhysicsStep(kStep);
+    allocs += AllocationCounter::ThisThread() - a0;
   }
   state.counters["objects"] = static_cast<double>(s.world->bulletObjectCount());
+  state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
 using Clock = std::chrono::steady_clock;

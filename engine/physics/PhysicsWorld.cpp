@@ -101,6 +101,13 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   w.setForceUpdateAllAabbs(false);
   w.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   gContactAddedCallback = &CombineMaterials;
+  // Working lists at a size a street full of characters needs, so walking into new contacts does
+  // not grow them in the middle of play.
+  pairs_.reserve(256);
+  scratch_.reserve(256);
+  events_.reserve(256);
+  dispatching_.reserve(256);
+  moved_.reserve(256);
   if (Engine* e = Engine::Current())
     e->RegisterDumpSection("physics", [this] {
       return nlohmann::json{{"bodies", bodies_.size()},

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/ObjectWatcher.h"
 #include "engine/physics/QueryTriggerInteraction.h"
@@ -205,6 +206,9 @@ class PhysicsWorld : public EngineModule, private ObjectWatcher {
   std::vector<Pair> pairs_;   // touching last step, by key
   std::vector<Pair> scratch_;
   std::vector<Event> events_;
+  std::vector<Event> dispatching_;
+  std::vector<Component*> receivers_;
+  Collision collision_;  // what a contact hook is handed, reused
   uint64_t steps_ = 0;
   bool stepping_ = false;
 };

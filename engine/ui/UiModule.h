@@ -138,6 +138,7 @@ class UiModule : public EngineModule {
   std::shared_ptr<Font> font_;
   std::unique_ptr<UiTexture> white_;
   std::vector<Canvas*> canvases_;
+  std::vector<Canvas*> sortedCanvases_;  // drawing order, rebuilt in place
   std::vector<Selectable*> selectables_;
   std::vector<Entry> entries_;
   std::unordered_map<const SceneObject*, Node> nodes_;
