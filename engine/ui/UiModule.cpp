@@ -288,7 +288,8 @@ void UiModule::ReleaseGl() {
 void UiModule::PollInput() {
   HookRenderer();
   UpdateLayout();
-  events_->Process(pointers_.Collect(engine_.GetModule<InputModule>()));
+  pointers_.Collect(engine_.GetModule<InputModule>(), samples_);
+  events_->Process(samples_);
 }
 
 void UiModule::SceneChanging() {

@@ -134,6 +134,7 @@ class UiModule : public EngineModule {
   Engine& engine_;
   std::unique_ptr<EventSystem> events_;
   PointerInputAdapter pointers_;
+  std::vector<PointerSample> samples_;  // this frame's, storage kept
   AtlasLibrary atlases_;
   std::shared_ptr<Font> font_;
   std::unique_ptr<UiTexture> white_;

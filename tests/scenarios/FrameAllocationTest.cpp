@@ -21,13 +21,15 @@ namespace {
 struct Case {
   const char* name;
   const char* scene;
-  bool walk;  // holds W from the start: the player walks up the street (and stands otherwise)
+  bool walk;   // holds W from the start: the player walks up the street (and stands otherwise)
+  bool mouse;  // a mouse pointer over the screen, as in a window: the UI's events run every frame
 };
 
 const Case kCases[] = {
-    {"Empty", "Empty", false},
-    {"GameStanding", "Game", false},
-    {"GameWalking", "Game", true},
+    {"Empty", "Empty", false, false},
+    {"GameStanding", "Game", false, false},
+    {"GameWalking", "Game", true, false},
+    {"GameWalkingWithMouse", "Game", true, true},
 };
 
 class FrameAllocation : public ::testing::TestWithParam<Case> {
@@ -58,7 +60,9 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
   auto e = std::make_unique<engine::Engine>(cfg);
   app::App::SetUpEngine(*e);
   ASSERT_TRUE(e->LoadScene(c.scene));
-  if (c.walk) e->GetModule<engine::InputModule>()->QueueKey(engine::KeyCode::W, true);
+  auto* input = e->GetModule<engine::InputModule>();
+  if (c.walk) input->QueueKey(engine::KeyCode::W, true);
+  if (c.mouse) input->QueueMousePosition({900, 500}, {4, 0});
   // Settle: creation steps, pools filling, containers reaching their working size.
   e->RunFrames(60);
   const nlohmann::json before = e->DumpSections()["player"];
@@ -89,6 +93,11 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
               static_cast<double>(total) / kFrames, kFrames,
               static_cast<unsigned long long>(*std::max_element(counts.begin(), counts.end())));
   EXPECT_EQ(total, 0u) << "allocations per frame: " << list;
+  // The dump tells the same over its last frames.
+  const nlohmann::json dumped = e->DumpSections()["allocations"];
+  EXPECT_EQ(dumped["counted"], true);
+  EXPECT_EQ(dumped["frames"], 60);
+  EXPECT_EQ(dumped["maxPerFrame"], total);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameAllocation, ::testing::ValuesIn(kCases),
