@@ -1,11 +1,14 @@
 // One physics step of a city-like scene through our layer, against Bullet's own step of the same
 // bodies set up directly. The ratio is what the layer costs on top of Bullet.
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -33,14 +36,15 @@ struct OurScene {
   Engine engine;
   PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
   std::vector<Rigidbody*> walkers;
+  std::vector<Transform*> models;
   std::vector<WheelCollider*> motors;
 
-  OurScene(int idleStatics = 0) {
+  explicit OurScene(int idleStatics = 0, int walkerCount = kCapsules, int carCount = kCars, bool city = true) {
     Scene& s = engine.scene();
     SceneObject* ground = s.CreateObject("ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 1000});
-    for (int i = 0; i < kBoxes; ++i) {
+    for (int i = 0; i < (city ? kBoxes : 0); ++i) {
       SceneObject* o = s.CreateObject("building");
       o->transform()->SetPosition(BoxPos(i));
       o->AddComponent<BoxCollider>()->SetSize({4, 3, 4});
@@ -50,7 +54,7 @@ struct OurScene {
       o->transform()->SetPosition({(i % 100) * 3.0f - 150.0f, 0.25f, (i / 100) * 3.0f + 300.0f});
       o->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     }
-    for (int i = 0; i < kCapsules; ++i) {
+    for (int i = 0; i < walkerCount; ++i) {
       SceneObject* o = s.CreateObject("walker");
       o->transform()->SetPosition(WalkerPos(i));
       auto* c = o->AddComponent<CapsuleCollider>();
@@ -61,8 +65,10 @@ struct OurScene {
       rb->SetMass(70.0f);
       rb->SetFreezeRotation(true);
       walkers.push_back(rb);
+      // The drawn model under the body, posed by the character's own code every frame.
+      models.push_back(s.CreateObject("model", o)->transform());
     }
-    for (int i = 0; i < kCars; ++i) {
+    for (int i = 0; i < carCount; ++i) {
       SceneObject* car = s.CreateObject("car");
       car->transform()->SetPosition(CarPos(i));
       Rigidbody* rb = car->AddComponent<Rigidbody>();
@@ -203,15 +209,34 @@ void BM_BulletStep(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(s.world.getNumCollisionObjects());
 }
 
+// With the heap allocations a step makes once the contacts have settled (0: the contact lists and
+// the hooks' records are kept between steps).
 void BM_OurStep(benchmark::State& state) {
   OurScene s(static_cast<int>(state.range(0)));
   int step = 0;
+  uint64_t allocs = 0;
   for (auto _ : state) {
     s.Drive(step++);
+    const uint64_t a0 = AllocationCounter::ThisThread();
     s.world->PhysicsStep(kStep);
+    allocs += AllocationCounter::ThisThread() - a0;
   }
   state.counters["objects"] = static_cast<double>(s.world->bulletObjectCount());
+  state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
+
+using Clock = std::chrono::steady_clock;
+double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Bullet's sweep with nothing of ours on top: it skips bodies (the walker's own capsule, which the
+// probe starts in) by their flags alone, and tests what is left.
+struct StaticsOnly : btCollisionWorld::ClosestConvexResultCallback {
+  using ClosestConvexResultCallback::ClosestConvexResultCallback;
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return ClosestConvexResultCallback::needsCollision(p) &&
+           static_cast<const btCollisionObject*>(p->m_clientObject)->isStaticObject();
+  }
+};
 
 // Queries as the game makes them: a ground probe per walker (0), an obstacle box per car (1), a
 // ray per walker (2). Arg 1 of each: with the automatic sync of moved transforms before a query.
@@ -221,7 +246,9 @@ void BM_Queries(benchmark::State& state) {
   int kind = static_cast<int>(state.range(0));
   RaycastHit h;
   int n = 0;
+  Clock::duration spent{};
   for (auto _ : state) {
+    const auto t0 = Clock::now();
     int found = 0;
     if (kind == 0)
       for (Rigidbody* w : s.walkers)
@@ -233,9 +260,81 @@ void BM_Queries(benchmark::State& state) {
       for (Rigidbody* w : s.walkers)
         found += Physics::Raycast(w->position() + glm::vec3(0, 1, 0), {1, 0, 0}, h, 30.0f, 1u);
     benchmark::DoNotOptimize(found);
+    spent += Clock::now() - t0;
   }
   n = kind == 1 ? kCars : kCapsules;
-  state.counters["per_query_us"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_query_us"] = Us(spent) / (static_cast<double>(state.iterations()) * n);
+}
+
+
+// The step's cost against the size of the city: the same 200 walkers on a bare ground, and among
+// the 2000 buildings plus `range(0)` small props. `ratio` is the city's step over the bare one;
+// 1 when idle statics cost the step nothing.
+void BM_StepCityScaling(benchmark::State& state) {
+  OurScene bare(0, kCapsules, 0, false);
+  OurScene city(static_cast<int>(state.range(0)), kCapsules, 0, true);
+  Clock::duration tb{}, tc{};
+  int step = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    bare.Drive(step);
+    bare.world->PhysicsStep(kStep);
+    const auto t1 = Clock::now();
+    city.Drive(step);
+    city.world->PhysicsStep(kStep);
+    const auto t2 = Clock::now();
+    ++step;
+    tb += t1 - t0;
+    tc += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_us"] = Us(tb) / n;
+  state.counters["city_us"] = Us(tc) / n;
+  state.counters["ratio"] = Us(tc) / Us(tb);
+  state.counters["city_objects"] = static_cast<double>(city.world->bulletObjectCount());
+}
+
+// Ground probes as characters make them from their frame step: after the frame's physics step,
+// each of `range(0)` walkers poses its model and casts a small sphere down. The baseline is
+// Bullet's own sweep of the same sphere in the same world. `ratio` (ours over Bullet's, per
+// probe) stays flat from 1 to 200 walkers when a probe's cost does not grow with the bodies.
+void BM_GroundProbeScaling(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  OurScene s(0, n, 0, true);
+  btDiscreteDynamicsWorld* bw = s.world->bulletWorld();
+  btSphereShape probe(0.1f);
+  Clock::duration ours{}, raw{};
+  RaycastHit h;
+  int step = 0, found = 0;
+  for (auto _ : state) {
+    s.Drive(step);
+    s.world->PhysicsStep(kStep);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      s.models[static_cast<size_t>(i)]->SetLocalRotation(glm::angleAxis(0.01f * static_cast<float>(step + i), glm::vec3(0, 1, 0)));
+      found += Physics::SphereCast(s.walkers[static_cast<size_t>(i)]->position() + glm::vec3(0, 0.6f, 0), 0.1f, {0, -1, 0},
+                                   h, 1.2f, 1u);
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+      glm::vec3 p = s.walkers[static_cast<size_t>(i)]->position() + glm::vec3(0, 0.6f, 0);
+      btTransform from(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+      btTransform to(btQuaternion::getIdentity(), btVector3(p.x, p.y - 1.2f, p.z));
+      StaticsOnly cb(from.getOrigin(), to.getOrigin());
+      cb.m_collisionFilterMask = 1;
+      bw->convexSweepTest(&probe, from, to, cb, 0.0f);
+      found += cb.hasHit();
+    }
+    const auto t2 = Clock::now();
+    ++step;
+    ours += t1 - t0;
+    raw += t2 - t1;
+  }
+  benchmark::DoNotOptimize(found);
+  const double probes = static_cast<double>(state.iterations()) * n;
+  state.counters["us_per_probe"] = Us(ours) / probes;
+  state.counters["bullet_us_per_probe"] = Us(raw) / probes;
+  state.counters["ratio"] = Us(ours) / Us(raw);
 }
 
 // Hundreds of parked (inactive) copies must cost nothing: compare a step with and without them.
@@ -271,4 +370,6 @@ BENCHMARK(BM_BulletStep)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurStep)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurStepWithParkedPool)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Queries)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepCityScaling)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroundProbeScaling)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -539,13 +539,14 @@ void Animator::SolveIKAndWrite() {
 
 void Animator::DispatchEvents() {
   if (events_.empty()) return;
-  std::vector<FiredEvent> fired = events_;
+  // A hook may play another state; the list it walks stays put.
+  dispatching_.assign(events_.begin(), events_.end());
   const auto& comps = gameObject()->components();
-  for (const FiredEvent& e : fired) {
+  for (const FiredEvent& e : dispatching_) {
     for (size_t i = 0; i < comps.size(); ++i) {
       Component* c = comps[i].get();
       if (c == this || !c->PrepareForHook()) continue;
-      c->OnAnimationEvent(e.functionName, e.stringParameter);
+      c->OnAnimationEvent(e.functionName(), e.stringParameter());
     }
   }
 }

@@ -153,11 +153,12 @@ class Animator : public Component {
   // All four, as AnimModule runs them for one animator.
   void Step(float dt);
 
-  // Events fired by the last Evaluate (for tests and dumps).
+  // Events fired by the last Evaluate (for tests and dumps); they point into the controller's clips.
   struct FiredEvent {
-    std::string functionName;
-    std::string stringParameter;
+    const AnimationEvent* event = nullptr;
     int layer = 0;
+    const std::string& functionName() const { return event->functionName; }
+    const std::string& stringParameter() const { return event->stringParameter; }
   };
   const std::vector<FiredEvent>& lastEvents() const { return events_; }
 
@@ -261,6 +262,7 @@ class Animator : public Component {
   glm::quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   float lastDt_ = 0.0f;
   std::vector<FiredEvent> events_;
+  std::vector<FiredEvent> dispatching_;  // the list a dispatch walks, kept between frames
   std::array<IKGoalState, static_cast<size_t>(AvatarIKGoal::Count)> ik_{};
   mutable std::vector<std::string> warned_;
 

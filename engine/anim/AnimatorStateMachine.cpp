@@ -192,7 +192,7 @@ void Animator::CollectEventsAndMotion(int li, const Playing& p, float weight, bo
   if (dominant) {
     const AnimationClip& clip = *controller_->animationClips()[static_cast<size_t>(dominant->clip)];
     clip.ForEachEventPassed(p.prevTime, p.time, p.includeStart, [&](const AnimationEvent& e) {
-      events_.push_back(FiredEvent{e.functionName, e.stringParameter, li});
+      events_.push_back(FiredEvent{&e, li});
     });
   }
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -74,6 +75,12 @@ Engine::Engine(EngineConfig cfg) : config_(std::move(cfg)) {
                       time_.timeScale = s;
                       return Console::Result{true, "time scale " + a[0]};
                     });
+  RegisterDumpSection("allocations", [this] {
+    return nlohmann::json{{"counted", AllocationCounter::hooked()},
+                          {"frames", stats_.RecentFrames()},
+                          {"meanPerFrame", stats_.RecentAllocationsMean()},
+                          {"maxPerFrame", stats_.RecentAllocationsMax()}};
+  });
   console_.Register("quit", "ends the run", [this](const std::vector<std::string>&) {
     Quit();
     return Console::Result{true, "quitting"};
@@ -118,6 +125,7 @@ void Engine::RunFrames(int n) {
 
 void Engine::Frame(float realDt) {
   g_current = this;
+  const uint64_t allocationsBefore = AllocationCounter::ThisThread();
   PhaseClock total(stats_, FramePhase::Total);
   GameTime& t = time_;
   realDt = std::max(0.0f, realDt);
@@ -185,6 +193,7 @@ void Engine::Frame(float realDt) {
     for (auto& m : modules_) m->EndFrame();
   }
   AdvanceLoads();
+  stats_.AddAllocations(AllocationCounter::ThisThread() - allocationsBefore);
 }
 
 bool Engine::RegisterDumpSection(const std::string& name, DumpFn fn) {

@@ -19,6 +19,25 @@ class FrameStats {
     if (p == FramePhase::Total) ++frames_;
   }
   double Mean(FramePhase p) const { return frames_ ? phases_[static_cast<size_t>(p)].sum / static_cast<double>(frames_) : 0.0; }
+
+  // Heap allocations of the main thread per frame (AllocationCounter: 0 without the hook), over
+  // the last kRecentFrames frames, so a dump at the end of a run shows the steady state.
+  static constexpr size_t kRecentFrames = 60;
+  void AddAllocations(uint64_t n) {
+    recentAllocations_[allocationFrames_ % kRecentFrames] = n;
+    ++allocationFrames_;
+  }
+  uint64_t RecentAllocationsMax() const {
+    uint64_t m = 0;
+    for (size_t i = 0; i < RecentFrames(); ++i) m = recentAllocations_[i] > m ? recentAllocations_[i] : m;
+    return m;
+  }
+  double RecentAllocationsMean() const {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < RecentFrames(); ++i) sum += recentAllocations_[i];
+    return RecentFrames() ? static_cast<double>(sum) / static_cast<double>(RecentFrames()) : 0.0;
+  }
+  size_t RecentFrames() const { return allocationFrames_ < kRecentFrames ? allocationFrames_ : kRecentFrames; }
   double Max(FramePhase p) const { return phases_[static_cast<size_t>(p)].max; }
   uint64_t frames() const { return frames_; }
   void Reset() { *this = FrameStats{}; }
@@ -34,6 +53,8 @@ class FrameStats {
   };
   std::array<Acc, static_cast<size_t>(FramePhase::Count)> phases_{};
   uint64_t frames_ = 0;
+  std::array<uint64_t, kRecentFrames> recentAllocations_{};
+  size_t allocationFrames_ = 0;
 };
 
 }  // namespace engine

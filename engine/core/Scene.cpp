@@ -302,17 +302,27 @@ bool Scene::IsInvoking(const Component* owner, const std::string& n) const {
 void Scene::RunInvokes() {
   if (invokes_.empty()) return;
   const RoutineClock& clk = RoutineClock::Get();
-  std::vector<size_t> due;
+  std::vector<size_t>& due = dueInvokes_;
+  due.clear();
   for (size_t i = 0; i < invokes_.size(); ++i) {
     const InvokeEntry& e = invokes_[i];
     if (!e.dead && clk.frame > e.scheduledFrame && clk.time + kTimeEpsilon >= e.due) due.push_back(i);
   }
-  std::stable_sort(due.begin(), due.end(), [&](size_t a, size_t b) { return invokes_[a].due < invokes_[b].due; });
+  // Earliest first, ties in scheduling order; an insertion sort, as std::stable_sort would
+  // allocate a buffer and there are only a few due at a time.
+  for (size_t k = 1; k < due.size(); ++k) {
+    size_t v = due[k], j = k;
+    for (; j > 0 && invokes_[v].due < invokes_[due[j - 1]].due; --j) due[j] = due[j - 1];
+    due[j] = v;
+  }
   invokesIterating_ = true;
   for (size_t i : due) {
     if (invokes_[i].dead) continue;
-    std::function<void()> fn = invokes_[i].fn;
-    if (invokes_[i].rate < 0) {
+    // The call is moved out while it runs (a copy could allocate) and back if it repeats; the
+    // list only grows while iterating, so its index stays valid.
+    std::function<void()> fn = std::move(invokes_[i].fn);
+    bool repeats = invokes_[i].rate >= 0;
+    if (!repeats) {
       invokes_[i].dead = true;
     } else {
       invokes_[i].due += invokes_[i].rate;
@@ -320,6 +330,7 @@ void Scene::RunInvokes() {
       invokes_[i].scheduledFrame = clk.frame;
     }
     if (fn) fn();
+    if (repeats && !invokes_[i].dead) invokes_[i].fn = std::move(fn);
   }
   invokesIterating_ = false;
   invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeEntry& e) { return e.dead; }),

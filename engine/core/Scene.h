@@ -141,6 +141,7 @@ class Scene {
   uint64_t nextRoutineId_ = 1;
   bool routinesIterating_ = false;
   std::vector<InvokeEntry> invokes_;
+  std::vector<size_t> dueInvokes_;
   bool invokesIterating_ = false;
 
   int buildDepth_ = 0;

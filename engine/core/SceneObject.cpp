@@ -12,7 +12,9 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < 32);
-  if (layer >= 0 && layer < 32) layer_ = layer;
+  if (layer < 0 || layer >= 32 || layer == layer_) return;
+  layer_ = layer;
+  NotifyChange();
 }
 
 void SceneObject::SetLayerRecursively(int layer) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ObjectWatcher.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -91,6 +92,20 @@ class SceneObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // The one module watching this object (ObjectWatcher), or null, and the watcher's own number
+  // for it (where it keeps what it mirrors). Setting a watcher re-arms it.
+  ObjectWatcher* watcher() const { return watcher_; }
+  int watchSlot() const { return watchSlot_; }
+  void SetWatcher(ObjectWatcher* w, int slot = -1) {
+    watcher_ = w;
+    watchSlot_ = w ? slot : -1;
+    changeReported_ = false;
+  }
+  // A change was reported and not acknowledged yet.
+  bool changeReported() const { return changeReported_; }
+  // The watcher has taken the reported change in; the next change is reported again.
+  void AcknowledgeChange() { changeReported_ = false; }
+
  private:
   friend class Scene;
   friend class Transform;
@@ -105,6 +120,12 @@ class SceneObject : public Object {
   }
   void AttachComponent(std::unique_ptr<Component> c, uint32_t hooks);
   void OnParentChanged(bool wasRoot);
+  void NotifyChange() {
+    if (watcher_ && !changeReported_) {
+      changeReported_ = true;
+      watcher_->ObjectChanged(this);
+    }
+  }
 
   Scene* scene_;
   Transform transform_;
@@ -112,6 +133,9 @@ class SceneObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroyed_ = false;
+  bool changeReported_ = false;
+  int watchSlot_ = -1;
+  ObjectWatcher* watcher_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   size_t sceneIndex_ = 0;
 };

@@ -36,6 +36,7 @@ void Transform::MarkDirty() {
   ++globalVersion_;
   dirty_ = true;
   ++version_;
+  gameObject_->NotifyChange();
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -17,10 +18,15 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
+namespace physics_detail {
+struct StaticChunk;
+}
+
 // Tag stored in every Bullet object we create, so callbacks find their way back to components.
 struct BulletTag {
   Collider* collider = nullptr;  // set for a collider's own object (static or trigger)
   Rigidbody* body = nullptr;     // set for a body, and for a trigger that follows a body
+  const std::vector<Collider*>* parts = nullptr;  // merged statics: the collider of each child
   bool trigger = false;
 };
 
@@ -71,12 +77,14 @@ class Collider : public Component {
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;  // standalone object: static, or a trigger
   Rigidbody* body_ = nullptr;                  // owner body while attached
-  int childIndex_ = -1;                        // index in the body's shape list
+  int childIndex_ = -1;                        // index in the body's or the chunk's shape list
+  physics_detail::StaticChunk* chunk_ = nullptr;  // the compound it is merged into
   bool inWorld_ = false;                       // standalone object is in the Bullet world
   bool pending_ = false;                       // queued for (re)joining
   bool shapeDirty_ = true;
-  bool joinedTrigger_ = false;
-  bool mobile_ = false;                        // a static that has moved: synced before queries                 // trigger flag when it last joined
+  bool joinedTrigger_ = false;                 // trigger flag when it last joined
+  bool mobile_ = false;                        // a static that has moved: stays out of the chunks
+  bool watched_ = false;                       // listed with its object in the world's watch
   glm::vec3 builtScale_{0.0f};
   uint64_t syncedVersion_ = 0;
   int syncedLayer_ = -1;

@@ -62,6 +62,7 @@ Collider* physics_detail::ResolveCollider(const btCollisionObject* o, int index)
   const BulletTag* t = TagOf(o);
   if (!t) return nullptr;
   if (t->collider) return t->collider;
+  if (t->parts) return index >= 0 && static_cast<size_t>(index) < t->parts->size() ? (*t->parts)[static_cast<size_t>(index)] : nullptr;
   if (!t->body) return nullptr;
   const auto& cs = t->body->colliders();
   if (cs.empty()) return nullptr;
@@ -100,6 +101,22 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   w.setForceUpdateAllAabbs(false);
   w.getPairCache()->setOverlapFilterCallback(&bt_->filter);
   gContactAddedCallback = &CombineMaterials;
+  // Working lists at a size a street full of characters needs, so walking into new contacts does
+  // not grow them in the middle of play.
+  pairs_.reserve(256);
+  scratch_.reserve(256);
+  events_.reserve(256);
+  dispatching_.reserve(256);
+  moved_.reserve(256);
+  if (Engine* e = Engine::Current())
+    e->RegisterDumpSection("physics", [this] {
+      return nlohmann::json{{"bodies", bodies_.size()},
+                            {"colliders", colliderCount()},
+                            {"mergedColliders", chunkMembers_},
+                            {"chunks", chunkCount()},
+                            {"bulletObjects", bulletObjectCount()},
+                            {"steps", steps_}};
+    });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -114,10 +131,17 @@ PhysicsWorld::~PhysicsWorld() {
       w.removeCollisionObject(c->object_.get());
       c->inWorld_ = false;
     }
+  for (auto& [key, k] : chunks_) {
+    if (k->inWorld) w.removeCollisionObject(&k->object);
+    for (Collider* c : k->members) c->chunk_ = nullptr;
+  }
+  for (Watched& r : watched_)
+    if (r.object && r.object->watcher() == this) r.object->SetWatcher(nullptr);
   for (Collider* c : allColliders_) {
     c->world_ = nullptr;
     c->body_ = nullptr;
     c->pending_ = false;
+    c->watched_ = false;
   }
   for (Rigidbody* b : allBodies_) {
     b->world_ = nullptr;
@@ -142,6 +166,12 @@ btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() {
 }
 
 int PhysicsWorld::bulletObjectCount() const { return bt_->world.getNumCollisionObjects(); }
+
+size_t PhysicsWorld::chunkCount() const {
+  size_t n = 0;
+  for (auto& [key, k] : chunks_) n += k->inWorld;
+  return n;
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& g) {
   gravity_ = g;
@@ -196,6 +226,8 @@ void PhysicsWorld::ApplyLayerMatrix() {
   matrixDirty_ = false;
   for (Rigidbody* b : bodies_) RefreshFilter(b->body_.get(), b->gameObject()->layer());
   for (Collider* c : standalone_) RefreshFilter(c->object_.get(), c->gameObject()->layer());
+  for (auto& [key, k] : chunks_)
+    if (k->inWorld) RefreshFilter(&k->object, k->layer);
 }
 
 // ---- transforms in and out ----
@@ -207,26 +239,58 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncPoses() {
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
-  // Statics: moved, re-layered or now under a body. Index loop: a collider may leave the list.
-  for (size_t i = 0; i < statics_.size();) {
-    if (i + 16 < statics_.size()) __builtin_prefetch(statics_[i + 16].obj);
-    const StaticSlot& slot = statics_[i];
-    if (slot.obj->transform()->version() == slot.version && slot.obj->layer() == slot.layer) {
-      ++i;
-      continue;
-    }
-    Collider* c = slot.c;
-    size_t before = statics_.size();
-    SyncStandalone(c);
-    if (statics_.size() == before) {
-      statics_[i].version = c->syncedVersion_;
-      statics_[i].layer = c->syncedLayer_;
-      ++i;
-    }
-  }
+  SyncMoved();
   Flush();
 }
+
+// ---- watching ----
+
+PhysicsWorld::Watched& PhysicsWorld::Watch(SceneObject* o) {
+  if (o->watcher() == this) return watched_[static_cast<size_t>(o->watchSlot())];
+  assert(!o->watcher() && "an object has one watcher");
+  int slot;
+  if (!freeWatchSlots_.empty()) {
+    slot = freeWatchSlots_.back();
+    freeWatchSlots_.pop_back();
+  } else {
+    slot = static_cast<int>(watched_.size());
+    watched_.emplace_back();
+  }
+  watched_[static_cast<size_t>(slot)].object = o;
+  o->SetWatcher(this, slot);
+  return watched_[static_cast<size_t>(slot)];
+}
+
+void PhysicsWorld::Unwatch(SceneObject* o, const Collider* c, const Rigidbody* b) {
+  if (o->watcher() != this) return;
+  Watched& r = watched_[static_cast<size_t>(o->watchSlot())];
+  if (b && r.body == b) r.body = nullptr;
+  if (c) r.colliders.erase(std::remove(r.colliders.begin(), r.colliders.end(), c), r.colliders.end());
+  if (r.body || !r.colliders.empty()) return;
+  if (o->changeReported()) moved_.erase(std::remove(moved_.begin(), moved_.end(), o), moved_.end());
+  freeWatchSlots_.push_back(o->watchSlot());
+  r.object = nullptr;
+  o->SetWatcher(nullptr);
+}
+
+void PhysicsWorld::ObjectChanged(SceneObject* o) { moved_.push_back(o); }
+
+void PhysicsWorld::SyncMoved() {
+  // Nothing here joins or leaves the watch, so the slots stay put.
+  for (size_t i = 0; i < moved_.size(); ++i) {
+    SceneObject* o = moved_[i];
+    o->AcknowledgeChange();
+    const Watched& r = watched_[static_cast<size_t>(o->watchSlot())];
+    if (Rigidbody* b = r.body; b && b->inWorld_) SyncBody(b);
+    for (size_t k = 0; k < r.colliders.size(); ++k) {
+      Collider* c = r.colliders[k];
+      if (!c->pending_ && c->isActiveAndEnabled()) SyncCollider(c);
+    }
+  }
+  moved_.clear();
+}
+
+// ---- moved transforms ----
 
 void PhysicsWorld::SyncBody(Rigidbody* b) {
   btRigidBody* rb = b->body_.get();
@@ -236,62 +300,73 @@ void PhysicsWorld::SyncBody(Rigidbody* b) {
     RefreshFilter(rb, layer);
     b->syncedLayer_ = layer;
   }
-  if (t->version() != b->syncedVersion_) {
-    glm::vec3 p = t->position();
-    glm::quat q = t->rotation();
-    btTransform pose = bt::T(p + q * b->comUsed_, q);
-    rb->setWorldTransform(pose);
-    if (!b->isKinematic_) {
-      // A teleport: no sweep, velocity kept.
-      rb->setInterpolationWorldTransform(pose);
-      rb->activate(true);
-      b->prevPos_ = b->curPos_ = b->drawnPos_ = p;
-      b->prevRot_ = b->curRot_ = b->drawnRot_ = q;
-    } else {
-      b->curPos_ = b->drawnPos_ = p;
-      b->curRot_ = b->drawnRot_ = q;
-    }
-    bt_->world.updateSingleAabb(rb);
-    b->syncedVersion_ = t->version();
+  if (t->version() == b->syncedVersion_) return;
+  glm::vec3 p = t->position();
+  glm::quat q = t->rotation();
+  btTransform pose = bt::T(p + q * b->comUsed_, q);
+  rb->setWorldTransform(pose);
+  if (!b->isKinematic_) {
+    // A teleport: no sweep, velocity kept.
+    rb->setInterpolationWorldTransform(pose);
+    rb->activate(true);
+    b->prevPos_ = b->curPos_ = b->drawnPos_ = p;
+    b->prevRot_ = b->curRot_ = b->drawnRot_ = q;
+  } else {
+    b->curPos_ = b->drawnPos_ = p;
+    b->curRot_ = b->drawnRot_ = q;
   }
-  // Child colliders moved on their own (a door, a scaled part): refresh the compound.
-  for (Collider* c : b->colliders_) {
-    const Transform* ct = c->transform();
-    if (ct == t || ct->version() == c->syncedVersion_) continue;
-    c->syncedVersion_ = ct->version();
-    glm::vec3 p;
-    glm::quat q;
-    RelativePose(ct, t, p, q);
-    if (glm::length(p - c->relPos_) > 1e-5f || std::fabs(glm::dot(q, c->relRot_)) < 1.0f - 1e-6f ||
-        AbsScale(ct) != c->builtScale_)
-      BodyChanged(b);
+  bt_->world.updateSingleAabb(rb);
+  b->syncedVersion_ = t->version();
+}
+
+void PhysicsWorld::SyncCollider(Collider* c) {
+  Rigidbody* b = c->body_;
+  if (!b) {
+    SyncStandalone(c);
+    return;
   }
-  for (Collider* c : b->triggers_) {
-    const Transform* ct = c->transform();
-    if (ct->version() == c->syncedVersion_) continue;
+  const Transform* ct = c->transform();
+  if (ct->version() == c->syncedVersion_) return;
+  if (c->isTrigger_) {
+    // A trigger on a body follows it as an object of its own.
     if (AbsScale(ct) != c->builtScale_) {
       ColliderChanged(c);
-      continue;
+      return;
     }
     glm::quat r = ct->rotation();
     c->object_->setWorldTransform(bt::T(ct->position() + r * (c->LocalCenter() * ct->lossyScale()), r));
     bt_->world.updateSingleAabb(c->object_.get());
     c->syncedVersion_ = ct->version();
+    return;
   }
+  const Transform* t = b->transform();
+  if (ct == t) return;  // the body's own pose
+  // A child collider moved on its own (a door, a scaled part): refresh the compound.
+  c->syncedVersion_ = ct->version();
+  glm::vec3 p;
+  glm::quat q;
+  RelativePose(ct, t, p, q);
+  if (glm::length(p - c->relPos_) > 1e-5f || std::fabs(glm::dot(q, c->relRot_)) < 1.0f - 1e-6f ||
+      AbsScale(ct) != c->builtScale_)
+    BodyChanged(b);
 }
 
 void PhysicsWorld::SyncStandalone(Collider* c) {
   const Transform* t = c->transform();
   int layer = c->gameObject()->layer();
+  bool moved = t->version() != c->syncedVersion_;
+  if (c->chunk_) {
+    // Out of its chunk: into the chunk of its new layer, or, once moved, on its own for good.
+    if (moved) c->mobile_ = true;
+    if (moved || layer != c->syncedLayer_) ColliderChanged(c);
+    return;
+  }
   if (layer != c->syncedLayer_) {
     RefreshFilter(c->object_.get(), layer);
     c->syncedLayer_ = layer;
   }
-  if (t->version() == c->syncedVersion_) return;
-  if (!c->mobile_) {
-    c->mobile_ = true;
-    mobile_.push_back(c);
-  }
+  if (!moved) return;
+  c->mobile_ = true;
   // Moved: maybe under a body now, maybe rescaled.
   if (OwnerBody(c) || AbsScale(t) != c->builtScale_) {
     ColliderChanged(c);

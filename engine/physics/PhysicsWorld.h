@@ -1,19 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/ObjectWatcher.h"
 #include "engine/physics/QueryTriggerInteraction.h"
 #include "engine/physics/RaycastHit.h"
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
 class btCollisionShape;
+struct btBroadphaseProxy;
 
 namespace engine {
 
@@ -22,10 +27,18 @@ class Rigidbody;
 class SceneObject;
 class WheelCollider;
 
+namespace physics_detail {
+struct StaticChunk;
+}
+
 // The Bullet world as an engine module. Each fixed step it takes in moved transforms, steps Bullet
 // once at the fixed step (no substeps), writes dynamic poses back, and dispatches contacts and
 // triggers. Bodies and colliders join it from their OnEnable and leave it from their OnDisable.
-class PhysicsWorld : public EngineModule {
+// It watches the objects of its bodies and colliders (ObjectWatcher), so taking in moved
+// transforms costs what moved, never what stands still. Static colliders are merged per cell of
+// the world and layer into one compound object each, so the step's cost follows the moving
+// bodies, not the size of the city; hits, contacts and overlaps still name each collider.
+class PhysicsWorld : public EngineModule, private ObjectWatcher {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -49,9 +62,12 @@ class PhysicsWorld : public EngineModule {
 
   bool queriesHitTriggers = true;
   bool queriesHitBackfaces = false;
-  // Queries take in moved transforms of bodies and of statics that have moved before; a static
-  // moved for the first time is seen from the next step (or SyncTransforms) on.
+  // Queries take in the transforms written since the last step or query first.
   bool autoSyncTransforms = true;
+  // Static colliders (no body, no trigger, convex, at most a cell wide, never moved) join their
+  // cell's compound; off, each static is an object of its own. Set before the scene is built.
+  bool mergeStaticColliders = true;
+  static constexpr float kChunkSize = 64.0f;  // metres, along x and z
   // Contact points closer than this count as touching (metres).
   float contactOffset = 0.01f;
 
@@ -75,7 +91,12 @@ class PhysicsWorld : public EngineModule {
   // For tests, benches and dumps.
   int bulletObjectCount() const;
   size_t bodyCount() const { return bodies_.size(); }
-  size_t colliderCount() const { return standalone_.size(); }
+  // Static colliders and triggers in the world (merged or not).
+  size_t colliderCount() const { return standalone_.size() + chunkMembers_; }
+  // Compound objects holding merged statics.
+  size_t chunkCount() const;
+  // Objects whose move is waiting to be taken in.
+  size_t movedCount() const { return moved_.size(); }
   uint64_t stepCount() const { return steps_; }
   // For subsystems that add Bullet constraints between our bodies (ragdolls).
   btDiscreteDynamicsWorld* bulletWorld();
@@ -87,6 +108,12 @@ class PhysicsWorld : public EngineModule {
   struct Bullet;
   struct Pair;
   struct Event;
+  // What the world mirrors of one watched object: its body and its colliders.
+  struct Watched {
+    SceneObject* object = nullptr;
+    Rigidbody* body = nullptr;
+    std::vector<Collider*> colliders;
+  };
 
   // Component notifications.
   void ColliderEnabled(Collider* c);
@@ -106,6 +133,15 @@ class PhysicsWorld : public EngineModule {
   void Detach(Collider* c);
   void AddStandalone(Collider* c);
   void RemoveStandalone(Collider* c);
+  bool FitsChunk(const Collider* c) const;
+  void AddToChunk(Collider* c);
+  void RemoveFromChunk(Collider* c);
+  void MarkChunkDirty(physics_detail::StaticChunk* k);
+  void FlushChunks();
+  void ObjectChanged(SceneObject* object) override;
+  Watched& Watch(SceneObject* o);
+  void Unwatch(SceneObject* o, const Collider* c, const Rigidbody* b);
+  void SyncMoved();
   void RebuildBody(Rigidbody* b);
   void RemoveBody(Rigidbody* b);
   void AddBodyToWorld(Rigidbody* b);
@@ -116,6 +152,7 @@ class PhysicsWorld : public EngineModule {
   void ApplyLayerMatrix();
   void SyncPoses();
   void SyncBody(Rigidbody* b);
+  void SyncCollider(Collider* c);
   void SyncStandalone(Collider* c);
   void WriteBack();
   void UpdateFollowers(Rigidbody* b);
@@ -131,6 +168,8 @@ class PhysicsWorld : public EngineModule {
   std::vector<Collider*> Overlap(const btCollisionShape& shape, const glm::vec3& center, const glm::quat& rot,
                                  uint32_t mask, QueryTriggerInteraction q);
   bool HitsTriggers(QueryTriggerInteraction q) const;
+  enum class Candidate { Skip, Single, Compound };
+  Candidate Screen(const btBroadphaseProxy* p, uint32_t mask, bool triggers) const;
   Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
   static void FillHit(RaycastHit* hit, Collider* c, const glm::vec3& point, const glm::vec3& normal, float distance,
                       int triangle);
@@ -142,18 +181,23 @@ class PhysicsWorld : public EngineModule {
 
   std::vector<Rigidbody*> bodies_;       // in the world, parents first
   std::vector<Collider*> standalone_;    // own objects in the world (statics and triggers)
-  std::vector<Collider*> mobile_;        // statics that have moved since they joined
-  // Statics (no body) with the version and layer they were last synced at, side by side, so the
-  // per-step check of an idle one touches a single object.
-  struct StaticSlot {
-    const SceneObject* obj;
-    Collider* c;
-    uint64_t version;
-    int layer;
-  };
-  std::vector<StaticSlot> statics_;
+  // Merged statics by (cell x, cell z, layer); chunks stay allocated when they empty.
+  std::map<std::tuple<int, int, int>, std::unique_ptr<physics_detail::StaticChunk>> chunks_;
+  std::vector<physics_detail::StaticChunk*> dirtyChunks_;  // to (re)enter the broadphase
+  size_t chunkMembers_ = 0;
+  std::vector<Watched> watched_;          // by the objects' watch slots
+  std::vector<int> freeWatchSlots_;
+  // Reported since the last sync, our own write-backs too: a kinematic body under a dynamic one
+  // follows it from there.
+  std::vector<SceneObject*> moved_;
+  // Scratch lists of the queries, kept so a query allocates only what it returns.
+  std::vector<int> chunkHits_;
+  std::vector<btCollisionObject*> overlapObjects_;
+  std::vector<const Collider*> castInside_;
   std::vector<Collider*> pendingColliders_;
   std::vector<Rigidbody*> pendingBodies_;
+  std::vector<Collider*> flushColliders_;
+  std::vector<Rigidbody*> flushBodies_;
   std::vector<WheelCollider*> wheels_;   // live, by serial
   std::vector<Collider*> allColliders_;  // every enabled-once collider still alive (for teardown)
   std::vector<Rigidbody*> allBodies_;
@@ -162,6 +206,9 @@ class PhysicsWorld : public EngineModule {
   std::vector<Pair> pairs_;   // touching last step, by key
   std::vector<Pair> scratch_;
   std::vector<Event> events_;
+  std::vector<Event> dispatching_;
+  std::vector<Component*> receivers_;
+  Collision collision_;  // what a contact hook is handed, reused
   uint64_t steps_ = 0;
   bool stepping_ = false;
 };

@@ -121,11 +121,11 @@ void ForReceivers(Collider* c, uint32_t hook, std::vector<Component*>& scratch, 
 
 void PhysicsWorld::Dispatch() {
   if (events_.empty()) return;
-  std::vector<Event> events;
-  events.swap(events_);
-  std::vector<Component*> scratch;
-  Collision col;
-  for (Event& e : events) {
+  // Kept lists: a frame of contacts allocates nothing once they have grown to the scene's size.
+  dispatching_.swap(events_);
+  std::vector<Component*>& scratch = receivers_;
+  Collision& col = collision_;
+  for (Event& e : dispatching_) {
     Pair& p = e.pair;
     for (int side = 0; side < 2; ++side) {
       Collider* self = side == 0 ? p.a : p.b;
@@ -166,6 +166,7 @@ void PhysicsWorld::Dispatch() {
       });
     }
   }
+  dispatching_.clear();
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Internal to the PhysicsWorld sources: the Bullet objects, the contact records and the helpers
 // that membership, stepping, contacts and queries share.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -33,6 +34,18 @@ Collider* ResolveCollider(const btCollisionObject* o, int index);
 // side moves (a dynamic body), or a trigger meets anything with a body.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Static colliders of one cell of the world and one layer as the children of one compound object:
+// the step's passes over all objects and the broadphase see a few of these instead of every box.
+struct StaticChunk {
+  int layer = 0;
+  btCompoundShape shape{true, 0};
+  btCollisionObject object;
+  BulletTag tag;
+  std::vector<Collider*> members;  // by child index of the compound
+  bool inWorld = false;
+  bool dirty = false;
 };
 
 }  // namespace physics_detail

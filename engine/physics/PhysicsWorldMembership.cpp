@@ -45,6 +45,12 @@ int Depth(const Transform* t) {
   return d;
 }
 
+// Where a collider sits in the world, centred as Bullet has it.
+btTransform WorldPose(const Collider* c, const glm::vec3& localCenter) {
+  const Transform* t = c->transform();
+  glm::quat r = t->rotation();
+  return bt::T(t->position() + r * (localCenter * t->lossyScale()), r);
+}
 
 }  // namespace
 
@@ -67,6 +73,11 @@ void PhysicsWorld::ColliderDisabled(Collider* c) {
   Detach(c);
   DropPairs(c);
   ++c->epoch_;
+  c->mobile_ = false;
+  if (c->watched_) {
+    c->watched_ = false;
+    Unwatch(c->gameObject(), c, nullptr);
+  }
 }
 
 void PhysicsWorld::ColliderChanged(Collider* c) {
@@ -149,24 +160,29 @@ void PhysicsWorld::DropPairs(const Collider* c) {
 }
 
 void PhysicsWorld::Flush() {
-  if (pendingColliders_.empty() && pendingBodies_.empty()) return;
-  std::vector<Collider*> cols;
-  cols.swap(pendingColliders_);
-  for (Collider* c : cols) {
+  if (pendingColliders_.empty() && pendingBodies_.empty()) {
+    if (!dirtyChunks_.empty()) FlushChunks();
+    return;
+  }
+  // The queues swap with kept scratch lists, so a collider resized every frame allocates nothing.
+  flushColliders_.swap(pendingColliders_);
+  for (Collider* c : flushColliders_) {
     if (!c->pending_) continue;
     c->pending_ = false;
     if (c->isActiveAndEnabled()) Resolve(c);
   }
+  flushColliders_.clear();
   // Bodies after colliders: a body's rebuild sees every collider that joined it.
   while (!pendingBodies_.empty()) {
-    std::vector<Rigidbody*> bods;
-    bods.swap(pendingBodies_);
-    for (Rigidbody* b : bods) {
+    flushBodies_.swap(pendingBodies_);
+    for (Rigidbody* b : flushBodies_) {
       if (!b->pending_) continue;
       b->pending_ = false;
       if (b->isActiveAndEnabled()) RebuildBody(b);
     }
+    flushBodies_.clear();
   }
+  FlushChunks();
   if (bodiesUnsorted_) {
     std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* x, const Rigidbody* y) {
       return x->depth_ != y->depth_ ? x->depth_ < y->depth_ : x->serial_ < y->serial_;
@@ -191,6 +207,10 @@ void PhysicsWorld::Resolve(Collider* c) {
   c->syncedVersion_ = c->transform()->version();
   c->syncedLayer_ = c->gameObject()->layer();
   c->joinedTrigger_ = c->isTrigger_;
+  if (!c->watched_) {
+    c->watched_ = true;
+    Watch(c->gameObject()).colliders.push_back(c);
+  }
   if (owner) {
     c->body_ = owner;
     auto& list = c->isTrigger_ ? owner->triggers_ : owner->colliders_;
@@ -201,6 +221,8 @@ void PhysicsWorld::Resolve(Collider* c) {
       AddStandalone(c);
     else
       BodyChanged(owner);
+  } else if (FitsChunk(c)) {
+    AddToChunk(c);
   } else {
     AddStandalone(c);
   }
@@ -208,6 +230,7 @@ void PhysicsWorld::Resolve(Collider* c) {
 
 void PhysicsWorld::Detach(Collider* c) {
   if (c->inWorld_) RemoveStandalone(c);
+  if (c->chunk_) RemoveFromChunk(c);
   if (Rigidbody* b = c->body_) {
     auto drop = [c](std::vector<Collider*>& v) {
       auto it = std::find(v.begin(), v.end(), c);
@@ -246,19 +269,90 @@ void PhysicsWorld::AddStandalone(Collider* c) {
   c->syncedVersion_ = t->version();
   c->syncedLayer_ = layer;
   standalone_.push_back(c);
-  if (!c->body_) statics_.push_back({c->gameObject(), c, c->syncedVersion_, layer});
 }
 
 void PhysicsWorld::RemoveStandalone(Collider* c) {
   bt_->world.removeCollisionObject(c->object_.get());
   c->inWorld_ = false;
   standalone_.erase(std::remove(standalone_.begin(), standalone_.end(), c), standalone_.end());
-  statics_.erase(std::remove_if(statics_.begin(), statics_.end(), [c](const StaticSlot& s) { return s.c == c; }),
-                 statics_.end());
-  if (c->mobile_) {
-    c->mobile_ = false;
-    mobile_.erase(std::remove(mobile_.begin(), mobile_.end(), c), mobile_.end());
+}
+
+// ---- merged statics ----
+
+bool PhysicsWorld::FitsChunk(const Collider* c) const {
+  if (!mergeStaticColliders || c->isTrigger_ || c->mobile_ || !c->shape_ || !c->shape_->isConvex()) return false;
+  // Long walls and the ground slab stay objects of their own: in a chunk they would stretch its
+  // box over the neighbours and pair it with every body around.
+  btVector3 mn, mx;
+  c->shape_->getAabb(WorldPose(c, c->LocalCenter()), mn, mx);
+  return mx.x() - mn.x() <= kChunkSize && mx.z() - mn.z() <= kChunkSize;
+}
+
+void PhysicsWorld::AddToChunk(Collider* c) {
+  using physics_detail::StaticChunk;
+  btTransform pose = WorldPose(c, c->LocalCenter());
+  const int layer = c->gameObject()->layer();
+  const btVector3& at = pose.getOrigin();
+  const auto key = std::make_tuple(static_cast<int>(std::floor(at.x() / kChunkSize)),
+                                   static_cast<int>(std::floor(at.z() / kChunkSize)), layer);
+  std::unique_ptr<StaticChunk>& slot = chunks_[key];
+  if (!slot) {
+    slot = std::make_unique<StaticChunk>();
+    StaticChunk& k = *slot;
+    k.layer = layer;
+    k.tag.parts = &k.members;
+    k.object.setCollisionShape(&k.shape);
+    k.object.setUserPointer(&k.tag);
+    k.object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   }
+  StaticChunk* k = slot.get();
+  c->childIndex_ = static_cast<int>(k->members.size());
+  k->members.push_back(c);
+  k->shape.addChildShape(pose, c->shape_.get());
+  c->chunk_ = k;
+  ++chunkMembers_;
+  MarkChunkDirty(k);
+}
+
+void PhysicsWorld::RemoveFromChunk(Collider* c) {
+  physics_detail::StaticChunk* k = c->chunk_;
+  const int i = c->childIndex_;
+  // Bullet moves the last child into the hole; the member list does the same.
+  k->shape.removeChildShapeByIndex(i);
+  Collider* last = k->members.back();
+  k->members[static_cast<size_t>(i)] = last;
+  last->childIndex_ = i;
+  k->members.pop_back();
+  k->shape.recalculateLocalAabb();
+  c->chunk_ = nullptr;
+  c->childIndex_ = -1;
+  --chunkMembers_;
+  MarkChunkDirty(k);
+}
+
+void PhysicsWorld::MarkChunkDirty(physics_detail::StaticChunk* k) {
+  if (k->dirty) return;
+  k->dirty = true;
+  dirtyChunks_.push_back(k);
+}
+
+void PhysicsWorld::FlushChunks() {
+  btDiscreteDynamicsWorld& w = bt_->world;
+  for (physics_detail::StaticChunk* k : dirtyChunks_) {
+    k->dirty = false;
+    if (k->members.empty()) {
+      if (k->inWorld) w.removeCollisionObject(&k->object);
+      k->inWorld = false;
+      continue;
+    }
+    if (!k->inWorld) {
+      w.addCollisionObject(&k->object, static_cast<int>(1u << k->layer), static_cast<int>(matrix_[k->layer]));
+      k->object.forceActivationState(ISLAND_SLEEPING);
+      k->inWorld = true;
+    }
+    w.updateSingleAabb(&k->object);
+  }
+  dirtyChunks_.clear();
 }
 
 void PhysicsWorld::ApplyBodySettings(Rigidbody* b) {
@@ -404,6 +498,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
   b->syncedLayer_ = layer;
   b->inWorld_ = true;
   if (!wasIn) {
+    Watch(b->gameObject()).body = b;
     b->syncedVersion_ = t->version();
     b->prevPos_ = b->curPos_ = b->drawnPos_ = objPos;
     b->prevRot_ = b->curRot_ = b->drawnRot_ = objRot;
@@ -421,6 +516,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
   bt_->world.removeRigidBody(b->body_.get());
   b->inWorld_ = false;
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+  Unwatch(b->gameObject(), nullptr, b);
   for (WheelCollider* wh : wheels_)
     if (wh->body_ == b) wh->body_ = nullptr;
 }

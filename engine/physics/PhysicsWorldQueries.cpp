@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -95,15 +96,9 @@ bool ShapeContainsPoint(const btCollisionShape* s, const btTransform& t, const b
 void PhysicsWorld::QueryPrologue() {
   Flush();
   if (matrixDirty_) ApplyLayerMatrix();
-  if (!autoSyncTransforms || stepping_) return;
-  // Bodies and statics that have moved before; the rest of the city is checked each step.
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(bodies_[i]);
-  for (size_t i = 0; i < mobile_.size();) {
-    Collider* c = mobile_[i];
-    size_t before = mobile_.size();
-    SyncStandalone(c);
-    if (mobile_.size() == before) ++i;
-  }
+  // Only what was written since the last step or query: a probe costs the same with 1 body or 200.
+  if (!autoSyncTransforms || stepping_ || moved_.empty()) return;
+  SyncMoved();
   Flush();
 }
 
@@ -158,14 +153,35 @@ bool ColliderShape(const Collider* c, const btCollisionObject* o, int child, con
 }  // namespace
 
 namespace {
-// Ray candidates: our objects, minus a single primitive the ray starts in.
-bool WorthTesting(btBroadphaseProxy* p, const btVector3& from) {
-  auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-  if (!TagOf(o)) return false;
-  const btCollisionShape* s = o->getCollisionShape();
-  return !(s && s->isConvex() && ShapeContainsPoint(s, o->getWorldTransform(), from));
+
+// The one collider a Bullet object stands for: a collider's own object, or a body made of one
+// collider. Null for compounds (merged statics, bodies of several colliders), whose children are
+// told apart only once Bullet reports which one it hit.
+Collider* SingleCollider(const btCollisionObject* o, const BulletTag* t) {
+  if (t->collider) return t->collider;
+  if (!t->body || o->getCollisionShape()->isCompound()) return nullptr;
+  const auto& cs = t->body->colliders();
+  return cs.size() == 1 ? cs[0] : nullptr;
 }
+
+// Merged statics share one layer: the proxy's group is its bit.
+bool ChunkInMask(const btBroadphaseProxy* p, uint32_t mask) {
+  return (static_cast<uint32_t>(p->m_collisionFilterGroup) & mask) != 0;
+}
+
 }  // namespace
+
+// Candidates of a query, cheapest test first: ours at all, then the layer mask and the trigger
+// switch, and only then the shape test that a query never reports what it starts in. Whatever
+// passes here is not tested again when Bullet reports the hit.
+PhysicsWorld::Candidate PhysicsWorld::Screen(const btBroadphaseProxy* p, uint32_t mask, bool triggers) const {
+  const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+  const BulletTag* t = TagOf(o);
+  if (!t) return Candidate::Skip;
+  if (Collider* c = SingleCollider(o, t)) return Accepts(c, mask, triggers) ? Candidate::Single : Candidate::Skip;
+  if (t->parts) return ChunkInMask(p, mask) ? Candidate::Compound : Candidate::Skip;
+  return Candidate::Compound;  // a body's colliders may each have their own layer
+}
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit* hit, float maxDistance,
                            uint32_t layerMask, QueryTriggerInteraction q) {
@@ -182,16 +198,24 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     Collider* best = nullptr;
     int triangle = -1;
     Cb(const btVector3& f, const btVector3& t) : ClosestRayResultCallback(f, t) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return WorthTesting(p, m_rayFromWorld); }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      Candidate k = world->Screen(p, mask, triggers);
+      if (k != Candidate::Single) return k == Candidate::Compound;
+      const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+      const btCollisionShape* s = o->getCollisionShape();
+      return !(s->isConvex() && ShapeContainsPoint(s, o->getWorldTransform(), m_rayFromWorld));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       Collider* c = ResolveCollider(r.m_collisionObject, idx);
-      if (!world->Accepts(c, mask, triggers)) return m_closestHitFraction;
-      const btCollisionShape* s;
-      btTransform pose;
-      if (ColliderShape(c, r.m_collisionObject, TagOf(r.m_collisionObject)->collider ? -1 : idx, s, pose) &&
-          ShapeContainsPoint(s, pose, m_rayFromWorld))
-        return m_closestHitFraction;  // starts inside: not a hit
+      if (!SingleCollider(r.m_collisionObject, TagOf(r.m_collisionObject))) {
+        // A compound's child: its own layer, and whether the ray starts in it.
+        if (!world->Accepts(c, mask, triggers)) return m_closestHitFraction;
+        const btCollisionShape* s;
+        btTransform pose;
+        if (ColliderShape(c, r.m_collisionObject, idx, s, pose) && ShapeContainsPoint(s, pose, m_rayFromWorld))
+          return m_closestHitFraction;
+      }
       best = c;
       triangle = TagOf(r.m_collisionObject)->collider ? idx : -1;
       return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -232,16 +256,23 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     btVector3 from;
     std::vector<Found> found;
     btVector3 to;
-    bool needsCollision(btBroadphaseProxy* p) const override { return WorthTesting(p, from); }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+      Candidate k = world->Screen(p, mask, triggers);
+      if (k != Candidate::Single) return k == Candidate::Compound;
+      const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+      const btCollisionShape* s = o->getCollisionShape();
+      return !(s->isConvex() && ShapeContainsPoint(s, o->getWorldTransform(), from));
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       Collider* c = ResolveCollider(r.m_collisionObject, idx);
-      if (!world->Accepts(c, mask, triggers)) return 1.0f;
       bool standalone = TagOf(r.m_collisionObject)->collider != nullptr;
-      const btCollisionShape* s;
-      btTransform pose;
-      if (ColliderShape(c, r.m_collisionObject, standalone ? -1 : idx, s, pose) && ShapeContainsPoint(s, pose, from))
-        return 1.0f;
+      if (!SingleCollider(r.m_collisionObject, TagOf(r.m_collisionObject))) {
+        if (!world->Accepts(c, mask, triggers)) return 1.0f;
+        const btCollisionShape* s;
+        btTransform pose;
+        if (ColliderShape(c, r.m_collisionObject, idx, s, pose) && ShapeContainsPoint(s, pose, from)) return 1.0f;
+      }
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       btVector3 p = from.lerp(to, r.m_hitFraction);
@@ -289,32 +320,38 @@ bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& fr
     bool triggers;
     const btCollisionShape* query;
     btTransform start;
-    std::vector<const Collider*> inside;
+    btVector3 startMin, startMax;
+    std::vector<const Collider*>* inside;
     Collider* best = nullptr;
     glm::vec3 point{0.0f}, normal{0.0f};
     int triangle = -1;
-    // A single shape the cast starts in is never reported: skip it before Bullet sweeps it (a
-    // sweep from inside costs a penetration solve).
+    // A single convex shape the cast starts in is never reported: skip it before Bullet sweeps
+    // it (a sweep from inside costs a penetration solve), after the cheap tests.
     bool needsCollision(btBroadphaseProxy* p) const override {
-      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-      if (!TagOf(o)) return false;
+      Candidate k = world->Screen(p, mask, triggers);
+      if (k != Candidate::Single) return k == Candidate::Compound;
+      const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
       const btCollisionShape* s = o->getCollisionShape();
-      if (s && s->isConvex() && ShapeOverlaps(*query, start, s, o->getWorldTransform())) return false;
-      return true;
+      if (!s->isConvex() || !TestAabbAgainstAabb2(startMin, startMax, p->m_aabbMin, p->m_aabbMax)) return true;
+      return !ShapeOverlaps(*query, start, s, o->getWorldTransform());
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-      bool standalone = TagOf(r.m_hitCollisionObject)->collider != nullptr;
-      int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* c = ResolveCollider(r.m_hitCollisionObject, idx);
-      if (!world->Accepts(c, mask, triggers)) return m_closestHitFraction;
       if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-      if (std::find(inside.begin(), inside.end(), c) != inside.end()) return m_closestHitFraction;
-      const btCollisionShape* s;
-      btTransform pose;
-      if (ColliderShape(c, r.m_hitCollisionObject, standalone ? -1 : idx, s, pose) &&
-          ShapeOverlaps(*query, start, s, pose)) {
-        inside.push_back(c);  // started inside or touching: never reported
-        return m_closestHitFraction;
+      const btCollisionObject* o = r.m_hitCollisionObject;
+      bool standalone = TagOf(o)->collider != nullptr;
+      int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* c = ResolveCollider(o, idx);
+      Collider* single = SingleCollider(o, TagOf(o));
+      if (!single && !world->Accepts(c, mask, triggers)) return m_closestHitFraction;
+      // Convex singles had their start test; a mesh or a compound's child has it here, once.
+      if (!single || !o->getCollisionShape()->isConvex()) {
+        if (std::find(inside->begin(), inside->end(), c) != inside->end()) return m_closestHitFraction;
+        const btCollisionShape* s;
+        btTransform pose;
+        if (ColliderShape(c, o, single ? -1 : idx, s, pose) && ShapeOverlaps(*query, start, s, pose)) {
+          inside->push_back(c);  // started inside or touching: never reported
+          return m_closestHitFraction;
+        }
       }
       m_closestHitFraction = r.m_hitFraction;
       best = c;
@@ -332,6 +369,9 @@ bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& fr
   cb.triggers = HitsTriggers(q);
   cb.query = &shape;
   cb.start = t0;
+  shape.getAabb(t0, cb.startMin, cb.startMax);
+  castInside_.clear();
+  cb.inside = &castInside_;
   bt_->world.convexSweepTest(static_cast<const btConvexShape*>(&shape), t0, t1, cb, 0.0f);
   if (!cb.best) return false;
   FillHit(hit, cb.best, cb.point, cb.normal, cb.m_closestHitFraction * dist, cb.triangle);
@@ -358,22 +398,46 @@ std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, cons
   btVector3 mn, mx;
   shape.getAabb(pose, mn, mx);
   struct Cb : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*> objects;
+    std::vector<btCollisionObject*>* objects;
     bool process(const btBroadphaseProxy* p) override {
-      objects.push_back(static_cast<btCollisionObject*>(p->m_clientObject));
+      objects->push_back(static_cast<btCollisionObject*>(p->m_clientObject));
       return true;
     }
   } cb;
+  overlapObjects_.clear();
+  cb.objects = &overlapObjects_;
   bt_->broadphase.aabbTest(mn, mx, cb);
   bool triggers = HitsTriggers(q);
   std::vector<Collider*> out;
-  for (btCollisionObject* o : cb.objects) {
+  for (btCollisionObject* o : overlapObjects_) {
     const BulletTag* tag = TagOf(o);
     if (!tag) continue;
     if (tag->collider) {
       Collider* c = tag->collider;
       if (Accepts(c, mask, triggers) && ShapeOverlaps(shape, pose, o->getCollisionShape(), o->getWorldTransform()))
         out.push_back(c);
+      continue;
+    }
+    if (tag->parts) {
+      // Merged statics: the children whose boxes meet the query's, through the compound's tree.
+      auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+      struct Leaves : btDbvt::ICollide {
+        std::vector<int>* out;
+        void Process(const btDbvtNode* leaf) override { out->push_back(leaf->dataAsInt); }
+      } leaves;
+      leaves.out = &chunkHits_;
+      chunkHits_.clear();
+      // Padded as the broadphase pads its boxes, so touching shapes still meet.
+      const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+      btDbvtVolume box = btDbvtVolume::FromMM(mn - pad, mx + pad);
+      if (const btDbvt* tree = compound->getDynamicAabbTree()) tree->collideTV(tree->m_root, box, leaves);
+      for (int i : chunkHits_) {
+        Collider* c = (*tag->parts)[static_cast<size_t>(i)];
+        const btCollisionShape* s;
+        btTransform sp;
+        if (Accepts(c, mask, triggers) && ColliderShape(c, o, i, s, sp) && ShapeOverlaps(shape, pose, s, sp))
+          out.push_back(c);
+      }
       continue;
     }
     if (!tag->body) continue;

@@ -8,6 +8,7 @@ namespace engine {
 
 class Mesh;
 class Material;
+class MeshRenderer;
 class SkinnedMeshRenderer;
 class TextMesh;
 
@@ -27,6 +28,38 @@ struct SpriteVertex {
   glm::vec3 position{0.0f};
   glm::vec4 color{1.0f};
   glm::vec3 uvk{0.0f};
+};
+
+// The planner's working lists, kept with a plan so that planning a frame allocates nothing.
+struct FramePlanWork {
+  struct Item {
+    uint64_t material;
+    uint64_t mesh;  // mesh id << 1 | receives shadows
+    const MeshRenderer* renderer;
+    bool operator<(const Item& o) const { return material != o.material ? material < o.material : mesh < o.mesh; }
+  };
+  struct Far {
+    float distance2;
+    uint32_t order;  // ties keep the order the renderers came in
+    const MeshRenderer* renderer;
+  };
+  struct Quad {
+    float distance2;
+    SpriteVertex corners[4];
+  };
+  std::vector<Item> opaque, casters;
+  std::vector<const MeshRenderer*> skinned, skinnedCasters;
+  std::vector<Far> transparent;
+  std::vector<Quad> blended;
+  std::vector<glm::vec3> points, sides;
+  void Clear() {
+    opaque.clear();
+    casters.clear();
+    skinned.clear();
+    skinnedCasters.clear();
+    transparent.clear();
+    blended.clear();
+  }
 };
 
 // Everything a frame draws, culled and batched, with no GL in it: the window's renderer draws it,
@@ -61,6 +94,8 @@ struct FramePlan {
 
   int visibleRenderers = 0;
   int culledRenderers = 0;
+
+  FramePlanWork work;
 
   // The GL draw calls this plan takes: sky, batches, the shadow pass and the two sprite passes.
   int DrawCalls() const {

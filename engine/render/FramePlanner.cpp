@@ -31,7 +31,9 @@ void FramePlan::Clear() {
   fresh.alphaQuads.swap(alphaQuads);
   fresh.additiveQuads.swap(additiveQuads);
   fresh.texts.swap(texts);
+  fresh.work = std::move(work);
   *this = std::move(fresh);
+  work.Clear();
   instances.clear();
   opaque.clear();
   transparent.clear();
@@ -43,14 +45,7 @@ void FramePlan::Clear() {
 
 namespace {
 
-struct Item {
-  uint64_t material;
-  uint64_t mesh;  // mesh id << 1 | receives shadows
-  const MeshRenderer* renderer;
-  bool operator<(const Item& o) const {
-    return material != o.material ? material < o.material : mesh < o.mesh;
-  }
-};
+using Item = FramePlanWork::Item;
 
 // Fills batches from items sorted by key: one batch per run of equal material, mesh and shadow flag.
 void EmitBatches(std::vector<Item>& items, bool withMaterial, FramePlan& plan, std::vector<DrawBatch>& out) {
@@ -118,11 +113,8 @@ glm::mat4 SunMatrix(const FramePlan& plan, const Camera& cam, float aspect, floa
 
 void PlanParticles(const RenderModule& m, const Frustum& frustum, const glm::vec3& right, const glm::vec3& up,
                    FramePlan& plan) {
-  struct Quad {
-    float dist;
-    SpriteVertex v[4];
-  };
-  std::vector<Quad> blended;
+  using Quad = FramePlanWork::Quad;
+  std::vector<Quad>& blended = plan.work.blended;
   static const glm::vec2 kCorner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const ParticleSystem* ps : m.particleSystems()) {
     if (ps->particleCount() == 0) continue;
@@ -132,21 +124,22 @@ void PlanParticles(const RenderModule& m, const Frustum& frustum, const glm::vec
       if (half <= 0.0f || !frustum.Intersects(BoundingBox{pos, glm::vec3(half)})) continue;
       glm::vec4 color = ps->ColorOf(p);
       Quad q;
-      q.dist = glm::dot(pos - plan.cameraPosition, pos - plan.cameraPosition);
+      q.distance2 = glm::dot(pos - plan.cameraPosition, pos - plan.cameraPosition);
       for (int k = 0; k < 4; ++k) {
         glm::vec2 c = kCorner[k] * 2.0f - 1.0f;
-        q.v[k] = SpriteVertex{pos + (right * c.x + up * c.y) * half, color, glm::vec3(kCorner[k], 0.0f)};
+        q.corners[k] = SpriteVertex{pos + (right * c.x + up * c.y) * half, color, glm::vec3(kCorner[k], 0.0f)};
       }
-      if (ps->additive) plan.additiveQuads.insert(plan.additiveQuads.end(), q.v, q.v + 4);
+      if (ps->additive) plan.additiveQuads.insert(plan.additiveQuads.end(), q.corners, q.corners + 4);
       else blended.push_back(q);
     }
   }
-  std::sort(blended.begin(), blended.end(), [](const Quad& a, const Quad& b) { return a.dist > b.dist; });
-  for (auto& q : blended) plan.alphaQuads.insert(plan.alphaQuads.end(), q.v, q.v + 4);
+  std::sort(blended.begin(), blended.end(), [](const Quad& a, const Quad& b) { return a.distance2 > b.distance2; });
+  for (auto& q : blended) plan.alphaQuads.insert(plan.alphaQuads.end(), q.corners, q.corners + 4);
 }
 
 void PlanLines(const RenderModule& m, const glm::vec3& camRight, FramePlan& plan) {
-  std::vector<glm::vec3> pts, side;
+  std::vector<glm::vec3>& pts = plan.work.points;
+  std::vector<glm::vec3>& side = plan.work.sides;
   for (const LineRenderer* l : m.lineRenderers()) {
     int n = l->positionCount();
     if (n < 2) continue;
@@ -215,10 +208,12 @@ void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& pl
 
   const Frustum frustum(plan.viewProjection);
   const Frustum lightFrustum(plan.lightViewProjection);
-  std::vector<Item> opaque, casters;
-  std::vector<const MeshRenderer*> skinned, skinnedCasters;
-  std::vector<std::pair<float, const MeshRenderer*>> transparent;
-  opaque.reserve(m.meshRenderers().size());
+  FramePlanWork& w = plan.work;
+  std::vector<Item>& opaque = w.opaque;
+  std::vector<Item>& casters = w.casters;
+  std::vector<const MeshRenderer*>& skinned = w.skinned;
+  std::vector<const MeshRenderer*>& skinnedCasters = w.skinnedCasters;
+  std::vector<FramePlanWork::Far>& transparent = w.transparent;
   for (const MeshRenderer* r : m.meshRenderers()) {
     if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
     BoundingBox b = r->bounds();
@@ -229,7 +224,7 @@ void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& pl
     if (visible) {
       if (mat.transparent) {
         glm::vec3 d = b.center - plan.cameraPosition;
-        transparent.emplace_back(glm::dot(d, d), r);
+        transparent.push_back({glm::dot(d, d), static_cast<uint32_t>(transparent.size()), r});
       } else if (r->skinned()) {
         skinned.push_back(r);
       } else {
@@ -243,8 +238,11 @@ void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& pl
   }
   EmitBatches(opaque, true, plan, plan.opaque);
   for (const MeshRenderer* r : skinned) plan.opaque.push_back(Single(r, true, plan));
-  std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
-  for (auto& [d, r] : transparent) plan.transparent.push_back(Single(r, true, plan));
+  // Back to front; a plain sort with the order as the tie-break needs no buffer, unlike a stable one.
+  std::sort(transparent.begin(), transparent.end(), [](const FramePlanWork::Far& a, const FramePlanWork::Far& b) {
+    return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
+  });
+  for (const FramePlanWork::Far& f : transparent) plan.transparent.push_back(Single(f.renderer, true, plan));
   EmitBatches(casters, false, plan, plan.shadowCasters);
   for (const MeshRenderer* r : skinnedCasters) plan.shadowCasters.push_back(Single(r, false, plan));
 

@@ -28,6 +28,12 @@ class Overlay2D {
 
   const std::vector<Vertex>& vertices() const { return vertices_; }
   void Clear() { vertices_.clear(); }
+  // A fresh canvas of another size that keeps its storage.
+  void Reset(int width, int height) {
+    width_ = width;
+    height_ = height;
+    vertices_.clear();
+  }
 
  private:
   int width_, height_;

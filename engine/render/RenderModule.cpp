@@ -178,21 +178,18 @@ void RenderModule::DrawToWindow() {
     plan_.width = window_->drawableWidth();
     plan_.height = window_->drawableHeight();
   }
-  std::vector<const Pass*> world, overlay;
-  for (const Pass& p : passes_) (p.world ? world : overlay).push_back(&p);
-  auto byOrder = [](const Pass* a, const Pass* b) { return a->order < b->order; };
-  std::stable_sort(world.begin(), world.end(), byOrder);
-  std::stable_sort(overlay.begin(), overlay.end(), byOrder);
-
+  // The passes are kept in their order (AddPass); one overlay canvas serves them all.
   gl_->BeginFrame(window_->drawableWidth(), window_->drawableHeight(), plan_.msaaSamples, plan_.shadows ? plan_.shadowMapSize : 0);
   gl_->DrawScene(plan_, settings, [&] {
-    for (const Pass* p : world) p->world(plan_);
+    for (size_t i = 0; i < passes_.size(); ++i)
+      if (passes_[i].world) passes_[i].world(plan_);
   });
   gl_->EndScene();
-  for (const Pass* p : overlay) {
-    Overlay2D o(window_->drawableWidth(), window_->drawableHeight());
-    p->overlay(o);
-    gl_->DrawOverlay(o);
+  for (size_t i = 0; i < passes_.size(); ++i) {
+    if (!passes_[i].overlay) continue;
+    overlay_.Reset(window_->drawableWidth(), window_->drawableHeight());
+    passes_[i].overlay(overlay_);
+    gl_->DrawOverlay(overlay_);
   }
   drawCalls_ = gl_->drawCalls();
   if (!screenshotPath_.empty()) TakeScreenshot();
@@ -269,13 +266,15 @@ bool RenderModule::SaveLastFrame(const std::string& path, std::string& error) {
 
 // ---- passes ----
 
-int RenderModule::AddOverlay(OverlayFn fn, int order) {
-  passes_.push_back(Pass{nextPassId_, order, std::move(fn), nullptr});
-  return nextPassId_++;
-}
+int RenderModule::AddOverlay(OverlayFn fn, int order) { return AddPass(Pass{nextPassId_, order, std::move(fn), nullptr}); }
 
-int RenderModule::AddWorldPass(WorldPassFn fn, int order) {
-  passes_.push_back(Pass{nextPassId_, order, nullptr, std::move(fn)});
+int RenderModule::AddWorldPass(WorldPassFn fn, int order) { return AddPass(Pass{nextPassId_, order, nullptr, std::move(fn)}); }
+
+int RenderModule::AddPass(Pass p) {
+  // After every pass of the same order: equal orders draw in the order they were added.
+  auto at = std::upper_bound(passes_.begin(), passes_.end(), p.order,
+                             [](int order, const Pass& q) { return order < q.order; });
+  passes_.insert(at, std::move(p));
   return nextPassId_++;
 }
 

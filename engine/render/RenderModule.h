@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/render/FramePlan.h"
+#include "engine/render/Overlay2D.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
@@ -131,7 +132,9 @@ class RenderModule : public EngineModule {
   std::unique_ptr<GlRenderer> gl_;
   std::string screenshotPath_;
   std::string screenshotError_;
-  std::vector<Pass> passes_;
+  int AddPass(Pass p);
+  std::vector<Pass> passes_;  // by order
+  Overlay2D overlay_{0, 0};
   int nextPassId_ = 1;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -100,9 +99,12 @@ PointerEventData& EventSystem::State(const PointerSample& s, bool& fresh) {
 
 void EventSystem::Process(const std::vector<PointerSample>& samples) {
   processing_ = true;
-  std::set<int> seen;
+  // A handful of pointers: a kept list beats a set that allocates every frame.
+  std::vector<int>& seen = seen_;
+  seen.clear();
   for (const PointerSample& s : samples) {
-    if (!seen.insert(s.pointerId).second) continue;  // one sample per pointer and frame
+    if (std::find(seen.begin(), seen.end(), s.pointerId) != seen.end()) continue;  // one sample per pointer and frame
+    seen.push_back(s.pointerId);
     bool fresh;
     PointerEventData& d = State(s, fresh);
     d.delta = fresh ? glm::vec2(0.0f) : s.position - d.position;
@@ -127,7 +129,7 @@ void EventSystem::Process(const std::vector<PointerSample>& samples) {
   }
   // Pointers without a sample: the device lost them. Release without a click and forget fingers.
   for (auto it = pointers_.begin(); it != pointers_.end();) {
-    if (seen.count(it->first)) {
+    if (std::find(seen.begin(), seen.end(), it->first) != seen.end()) {
       ++it;
       continue;
     }

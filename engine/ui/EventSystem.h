@@ -60,6 +60,7 @@ class EventSystem {
 
   UiModule& ui_;
   std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+  std::vector<int> seen_;  // pointers of the frame being processed
   bool processing_ = false;
   bool resetPending_ = false;
 };

@@ -7,6 +7,12 @@ namespace engine {
 
 std::vector<PointerSample> PointerInputAdapter::Collect(const InputModule* input) {
   std::vector<PointerSample> out;
+  Collect(input, out);
+  return out;
+}
+
+void PointerInputAdapter::Collect(const InputModule* input, std::vector<PointerSample>& out) {
+  out.clear();
   if (input) {
     const glm::vec2 mouse = input->mousePosition();
     const bool button = input->GetMouseButton(0) || input->GetMouseButtonDown(0) || input->GetMouseButtonUp(0);
@@ -63,7 +69,6 @@ std::vector<PointerSample> PointerInputAdapter::Collect(const InputModule* input
       ++it;
     }
   }
-  return out;
 }
 
 void PointerInputAdapter::Press(int pointerId, const glm::vec2& position) {

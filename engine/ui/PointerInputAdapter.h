@@ -20,6 +20,8 @@ class PointerInputAdapter {
   bool mouseAlwaysPresent = false;
 
   std::vector<PointerSample> Collect(const InputModule* input);
+  // The same into a list the caller keeps (its storage is reused frame after frame).
+  void Collect(const InputModule* input, std::vector<PointerSample>& out);
 
   // Pointers without an input module (tests, scripted presses). A press shows as down in the next
   // collected frame, a release at the earliest in the frame after: a press is never shorter than

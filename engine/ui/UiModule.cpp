@@ -168,9 +168,16 @@ void UiModule::Walk(SceneObject* o, float alpha, UiClip clip, bool blocks, bool 
 void UiModule::Rebuild(bool layout) {
   if (!rescanned_) Rescan();
   entries_.clear();
-  // Higher sorting orders draw later (on top); ties keep the order the canvases came in.
-  std::vector<Canvas*> order = canvases_;
-  std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Higher sorting orders draw later (on top); ties keep the order the canvases came in. An
+  // insertion sort into a kept list: a few canvases, and no allocation every frame.
+  std::vector<Canvas*>& order = sortedCanvases_;
+  order.assign(canvases_.begin(), canvases_.end());
+  for (size_t k = 1; k < order.size(); ++k) {
+    Canvas* v = order[k];
+    size_t j = k;
+    for (; j > 0 && v->sortingOrder < order[j - 1]->sortingOrder; --j) order[j] = order[j - 1];
+    order[j] = v;
+  }
   for (Canvas* c : order) {
     if (!c->isActiveAndEnabled()) continue;
     if (layout) c->Refresh();
@@ -281,7 +288,8 @@ void UiModule::ReleaseGl() {
 void UiModule::PollInput() {
   HookRenderer();
   UpdateLayout();
-  events_->Process(pointers_.Collect(engine_.GetModule<InputModule>()));
+  pointers_.Collect(engine_.GetModule<InputModule>(), samples_);
+  events_->Process(samples_);
 }
 
 void UiModule::SceneChanging() {

@@ -134,10 +134,12 @@ class UiModule : public EngineModule {
   Engine& engine_;
   std::unique_ptr<EventSystem> events_;
   PointerInputAdapter pointers_;
+  std::vector<PointerSample> samples_;  // this frame's, storage kept
   AtlasLibrary atlases_;
   std::shared_ptr<Font> font_;
   std::unique_ptr<UiTexture> white_;
   std::vector<Canvas*> canvases_;
+  std::vector<Canvas*> sortedCanvases_;  // drawing order, rebuilt in place
   std::vector<Selectable*> selectables_;
   std::vector<Entry> entries_;
   std::unordered_map<const SceneObject*, Node> nodes_;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "HookRecorder.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Engine.h"
 
 using engine::Engine;
@@ -179,6 +182,48 @@ TEST(DelayedCalls, RepeatingEverySecond) {
   h->InvokeRepeating("tick", 1.0f, 1.0f, [&] { at.push_back(engine::Time::frameCount()); });
   e.RunFrames(91);
   EXPECT_EQ(at, (std::vector<uint64_t>{30, 60, 90}));
+}
+
+// Calls due in one frame run earliest first, ties in the order they were scheduled; a repeating
+// call keeps its closure from one run to the next and stops when it cancels itself.
+TEST(DelayedCalls, DueCallsRunEarliestFirstAndRepeatsKeepTheirClosure) {
+  Engine e(engine::EngineConfig{true, 0.5f, 1, ""});
+  Host* h = MakeHost(e);
+  std::string order;
+  h->Invoke("b", 0.3f, [&] { order += "b"; });
+  h->Invoke("a", 0.1f, [&] { order += "a"; });
+  h->Invoke("c", 0.2f, [&] { order += "c"; });
+  h->Invoke("d", 0.1f, [&] { order += "d"; });
+  auto counted = std::make_shared<int>(0);
+  h->InvokeRepeating("tick", 0.0f, 0.5f, [counted, &order] { order += std::to_string(++*counted); });
+  h->InvokeRepeating("once", 0.0f, 0.5f, [h, &order] {
+    order += "o";
+    h->CancelInvoke("once");
+  });
+  e.RunFrames(3);
+  EXPECT_EQ(order, "1oadcb23");
+  EXPECT_FALSE(h->IsInvoking("once"));
+  EXPECT_TRUE(h->IsInvoking("tick"));
+}
+
+// Repeating calls with closures too big for std::function's own storage, due every frame:
+// once running, a frame takes nothing from the heap for them.
+TEST(DelayedCalls, RepeatingCallsAllocateNothingOnceRunning) {
+  ASSERT_TRUE(engine::AllocationCounter::hooked());
+  Engine e;
+  std::array<int, 4> hits{};
+  for (int i = 0; i < 50; ++i) {
+    Host* h = MakeHost(e);
+    std::array<int*, 4> targets{&hits[0], &hits[1], &hits[2], &hits[3]};
+    h->InvokeRepeating("chore", 0.0f, 0.01f, [targets] {
+      for (int* t : targets) ++*t;
+    });
+  }
+  e.RunFrames(2);
+  const uint64_t before = engine::AllocationCounter::ThisThread();
+  e.RunFrames(30);
+  EXPECT_EQ(engine::AllocationCounter::ThisThread() - before, 0u);
+  EXPECT_EQ(hits[3], 50 * 32);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/core/AllocationCounter.h"
 
 namespace engine::test {
 namespace {
@@ -222,6 +223,49 @@ TEST_F(ContactTest, BouncinessAndFrictionCombine) {
   }
   EXPECT_GT(peak, 2.0f) << "bounced back up";
   EXPECT_NEAR(dull->transform()->position().y, 0.5f, 0.03f) << "default surfaces do not bounce";
+}
+
+// Steady contacts take nothing from the heap: a row of pucks pushed across a road of tiles
+// merged into one compound, each puck with stay and trigger hooks, through a trigger zone.
+TEST_F(ContactTest, SteadyContactsAllocateNothing) {
+  ASSERT_TRUE(AllocationCounter::hooked());
+  struct Counter : Component {
+    int stays = 0, triggers = 0;
+    void OnCollisionStay(const Collision& c) override { stays += static_cast<int>(c.contacts.size()); }
+    void OnTriggerEnter(Collider*) override { ++triggers; }
+    void OnTriggerExit(Collider*) override { ++triggers; }
+  };
+  for (int i = 0; i < 12; ++i) Box("tile", {-11.0f + i * 2.0f, -0.5f, 0}, {2, 1, 8});
+  SceneObject* zone = Box("zone", {0, 0.5f, 0}, {3, 1, 8}, 2);
+  zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  std::vector<Rigidbody*> pucks;
+  std::vector<Counter*> counters;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* p = Box("puck", {-8.0f, 0.25f, -2.5f + i * 1.0f}, {0.5f, 0.5f, 0.5f});
+    Rigidbody* rb = p->AddComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+    pucks.push_back(rb);
+    counters.push_back(p->AddComponent<Counter>());
+  }
+  auto push = [&] {
+    for (Rigidbody* rb : pucks) rb->SetVelocity({4, rb->velocity().y, 0});
+  };
+  for (int f = 0; f < 30; ++f) {
+    push();
+    engine.RunFrames(1);
+  }
+  uint64_t allocs = 0;
+  for (int f = 0; f < 90; ++f) {
+    push();
+    const uint64_t before = AllocationCounter::ThisThread();
+    engine.RunFrames(1);
+    allocs += AllocationCounter::ThisThread() - before;
+  }
+  EXPECT_EQ(allocs, 0u);
+  for (Counter* c : counters) {
+    EXPECT_GT(c->stays, 100) << "slid on the floor all along";
+    EXPECT_EQ(c->triggers, 2) << "through the zone and out";
+  }
 }
 
 }  // namespace

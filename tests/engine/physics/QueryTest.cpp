@@ -132,6 +132,17 @@ TEST_F(QueryTest, CastsNeverReportAColliderTheyStartInside) {
   EXPECT_EQ(h.gameObject(), crate);
   // Backwards from inside the wall: nothing.
   EXPECT_FALSE(Physics::Raycast({5, 0, 0}, {0, 0, 1}, h, 100, 1u << 8));
+  // From inside one collider of a body: its next one is found, not the one it starts in.
+  SceneObject* car = scene.CreateObject("car");
+  car->transform()->SetPosition({0, 10, 0});
+  car->AddComponent<Rigidbody>()->SetUseGravity(false);
+  Box("cabin", {0, 10, 3}, {1, 1, 1}, 0, car);
+  SceneObject* hood = Box("hood", {0, 10, 6}, {1, 1, 1}, 0, car);
+  ASSERT_TRUE(Physics::Raycast({0, 10, 3}, {0, 0, 1}, h, 100, 1u));
+  EXPECT_EQ(h.gameObject(), hood);
+  ASSERT_TRUE(Physics::SphereCast({0, 10, 3}, 0.2f, {0, 0, 1}, h, 100, 1u));
+  EXPECT_EQ(h.gameObject(), hood);
+  EXPECT_NEAR(h.distance, 6 - 0.5f - 0.2f - 3, 1e-3f);
 }
 
 TEST_F(QueryTest, UnlimitedLengthIsClippedToTheWorld) {
@@ -152,10 +163,8 @@ TEST_F(QueryTest, MovedCollidersAreFoundWhereTheyAre) {
   crate->transform()->SetPosition({8, 0, 10});
   ASSERT_TRUE(Physics::Raycast({8, 5, 10}, {0, -1, 0}, h, 10, 1u << 9));
   EXPECT_EQ(h.gameObject(), crate);
-  // A static's first move is taken in by the next step (or SyncTransforms); after that it is
-  // known to move and queries see it at once.
+  // So is a static, on its first move and after.
   wall->transform()->SetPosition({5, 0, 20});
-  engine.RunFrames(1);
   ASSERT_TRUE(Physics::Raycast({5, 5, 20}, {0, -1, 0}, h, 10, 1u << 8));
   EXPECT_EQ(h.gameObject(), wall);
   wall->transform()->SetPosition({5, 0, 30});

@@ -6,9 +6,12 @@
 #include <SDL.h>
 
 #include "RenderRig.h"
+#include "engine/core/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Overlay2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Window.h"
 
@@ -171,6 +174,39 @@ TEST_F(WindowRender, ScreenshotsAndOverlays) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.output.find("/nonexistent-dir/x.png"), std::string::npos);
   fs::remove_all(dir);
+}
+
+// Overlays draw by their order, and a windowed frame with every kind of thing in it (shadows,
+// see-through boxes, particles, lines, a world pass, overlays) takes nothing from the heap once
+// running; the GL driver's own memory is its business.
+TEST_F(WindowRender, OverlaysDrawInOrderAndSteadyFramesAllocateNothing) {
+  ASSERT_TRUE(engine::AllocationCounter::hooked());
+  BuildShadowScene();
+  for (int i = 0; i < 6; ++i) {
+    auto* glass = rig->Add(Mesh::Box(), Material::Create({0.2f, 0.4f, 0.9f, 0.5f}), {-4.0f + i * 1.6f, 1, 4});
+    glass->material->transparent = true;
+  }
+  engine::SceneObject* fx = rig->e.scene().CreateObject("smoke");
+  fx->transform()->SetPosition({2, 1, 0});
+  auto* ps = fx->AddComponent<engine::ParticleSystem>();
+  ps->rateOverTime = 60.0f;
+  ps->startLifetime = {1.0f, 1.0f};
+  auto* line = rig->e.scene().CreateObject("trail")->AddComponent<engine::LineRenderer>();
+  line->SetPositions({{-3, 0.5f, 0}, {0, 2, 1}, {3, 0.5f, 0}});
+  int worldPasses = 0;
+  rig->render->AddWorldPass([&](const engine::FramePlan&) { ++worldPasses; });
+  // Added top first: the order, not the adding, puts green over red.
+  rig->render->AddOverlay([](engine::Overlay2D& o) { o.DrawRect(0, 0, 40, 30, {0, 1, 0, 1}); }, 5);
+  rig->render->AddOverlay([](engine::Overlay2D& o) { o.DrawRect(0, 0, 40, 30, {1, 0, 0, 1}); }, -5);
+  Pixels px = Frame();
+  EXPECT_GT(px.At({5, 5}).y, 0.95f);
+  EXPECT_LT(px.At({5, 5}).x, 0.05f);
+  for (int f = 0; f < 40; ++f) rig->e.Frame();  // the particles reach their steady number
+  const uint64_t before = engine::AllocationCounter::ThisThread();
+  for (int f = 0; f < 20; ++f) rig->e.Frame();
+  EXPECT_EQ(engine::AllocationCounter::ThisThread() - before, 0u);
+  EXPECT_GT(ps->particleCount(), 30);
+  EXPECT_EQ(worldPasses, 61);
 }
 
 TEST_F(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
