@@ -355,7 +355,10 @@ engine::Console::Result CityScene::Teleport(const std::vector<std::string>& args
     engine::SceneObject* root = player->rootTransform ? player->rootTransform.get() : player->gameObject();
     root->transform()->SetPosition(target);
     if (turn) root->transform()->SetRotation(engine::Mathf::Euler(0.0f, yaw, 0.0f));
-    if (auto* body = root->GetComponent<engine::Rigidbody>()) body->SetVelocity(glm::vec3(0.0f));
+    // The role walks about below its root: it arrives with the root.
+    if (root != player->gameObject())
+      player->transform()->SetLocalPositionAndRotation(glm::vec3(0.0f), engine::Mathf::Identity());
+    if (auto* body = player->Rgbody.get()) body->SetVelocity(glm::vec3(0.0f));
     return {true, "teleported the player to " + what};
   }
   if (engine::Camera* cam = engine::Camera::main()) {

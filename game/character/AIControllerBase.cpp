@@ -1,0 +1,7 @@
+#include "game/character/AIControllerBase.h"
+
+namespace game {
+
+AIControllerBase::~AIControllerBase() = default;
+
+}  // namespace game
