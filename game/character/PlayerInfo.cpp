@@ -16,6 +16,7 @@
 #include "engine/ragdoll/RagdollController.h"
 #include "engine/render/Camera.h"
 #include "game/character/AIControllerBase.h"
+#include "game/character/ActTaskBase.h"
 #include "game/character/CarControllerBase.h"
 #include "game/character/PlayerController.h"
 #include "game/character/RoleAIBase.h"
@@ -30,6 +31,7 @@ namespace {
 
 // The template's head effector, when it has one.
 constexpr const char* kHeadEffector = "HeadEffector";
+constexpr const char* kLegSound = "LegSound";
 
 engine::SceneObject* FindInChildren(engine::SceneObject* o, std::string_view name) {
   for (engine::Transform* c : o->transform()->children()) {
@@ -171,9 +173,11 @@ void PlayerInfo::Init() {
     if (f) f->SetWeaponButton();
   }
 
-  // 10.
+  // 10. Footsteps from a source of their own, so they never cut the voice short.
   audioSource = AudioManager::SetRoleSound(self);
-  audioLeg = AudioManager::SetRoleSound(self);
+  engine::SceneObject* legs = FindInChildren(self, kLegSound);
+  if (!legs) legs = scene()->CreateObject(kLegSound, self);
+  audioLeg = AudioManager::SetRoleSound(legs);
 
   // 11.
   if (mainRole && f) {
@@ -237,7 +241,8 @@ void PlayerInfo::Init() {
 engine::Routine PlayerInfo::PuppetDisabled() {
   OpenPuppet();
   co_await engine::Seconds(2.0f);
-  ClosePuppet();
+  // Knocked over meanwhile: the get-up switches the ragdoll off once the body is back on its feet.
+  if (!hitfar && !up) ClosePuppet();
 }
 
 // ---- frame step ----
@@ -263,6 +268,10 @@ void PlayerInfo::OnUpdate() {
     TaskQuestArrow();
     FallCheck();
   }
+
+  if (mainRole)
+    if (engine::SceneObject* arrow = QuestArrow.get())
+      if (ActTaskBase* point = actTask.get()) arrow->transform()->LookAt(point->transform()->position());
 }
 
 void PlayerInfo::UpdateDownStar(float dt) {

@@ -26,7 +26,7 @@ class Rigidbody;
 namespace game {
 
 class AIControllerBase;
-class ActTask;
+class ActTaskBase;
 class CarControllerBase;
 class FacadeServices;
 class PlayerController;
@@ -165,7 +165,7 @@ class PlayerInfo : public engine::Component, public IUpdate {
   std::function<void()> backCommand;
   bool ikOff = false;
   engine::Ref<engine::SceneObject> QuestArrow;
-  engine::Ref<ActTask> actTask;
+  engine::Ref<ActTaskBase> actTask;
   float pathDis = 0.0f;
   engine::Ref<engine::AimIK> aimSolver;  // the player's upper-body aim
 

@@ -11,6 +11,7 @@ void AIController::Init(PlayerInfo* p) { player = p; }
 
 // Unbuilt (listed in the README): the target search and the aim.
 void AIController::CloseAi() {}
+void AIController::SetSearchEnemy() {}
 void AIController::OnUpdate() {}
 
 }  // namespace game

@@ -16,6 +16,7 @@ class AIController : public AIControllerBase {
 
   void Init(PlayerInfo* p) override;
   void CloseAi() override;
+  void SetSearchEnemy() override;
   void OnUpdate() override;
 };
 

@@ -20,16 +20,13 @@ class Weapon : public WeaponBase {
   float sound_Pitch = 1.0f;
   float hight = 2.0f;
   int nowButtle = 0;
-  int attackType = 0;
   int weaponRechargeType = 0;
   std::string skillDraw;
   int maxMagazineClip = 0;
   float attack = 0.0f;
   float attackDistance = 0.0f;
-  float attackSpeed = 0.0f;
   int moreDamage = 0;
   float damageRange = 0.0f;
-  bool nearAttack = false;
   float velocityDistance = 10.0f;
   engine::Ref<FacadeServices> facade;
   engine::Ref<PlayerInfo> player;
