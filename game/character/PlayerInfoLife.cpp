@@ -39,6 +39,8 @@ bool InState(engine::Animator* a, std::string_view name) {
 // ---- regeneration and stamina ----
 
 void PlayerInfo::HpSuper() {
+  // A body waiting for the respawn neither heals nor gets its breath back.
+  if (DeaDying) return;
   if (hp < maxHp) hp = std::min(hp + hpRegain, maxHp);
   const float maxPower = facade ? static_cast<float>(facade->userData.power) : 100.0f;
   const bool moving = !engine::Mathf::VecEqual(state.move, glm::vec3(0.0f));

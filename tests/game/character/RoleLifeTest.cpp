@@ -298,13 +298,14 @@ TEST_F(RoleLifeTest, ThePlayersDeathOpensTheDeathPanelAndResetsItsStick) {
   stick->inputValue = {0.5f, 0.5f};
   p.info->nowSroll = stick;
   p.info->state.mouseLook = {3.0f, 1.0f};
-  p.info->VerdictDead(nullptr, p.info->hp);
+  p.info->VerdictDead(nullptr, p.info->hp + 20.0f);
   EXPECT_TRUE(p.info->DeaDying);
   EXPECT_EQ(facade_->deadPanels, 1);
   EXPECT_EQ(stick->inputValue, glm::vec2(0.0f));
   EXPECT_EQ(p.info->state.mouseLook, glm::vec2(0.0f));
   Seconds(25.0f);
   EXPECT_TRUE(p.root->activeSelf()) << "the player is never handed to the pool";
+  EXPECT_FLOAT_EQ(p.info->hp, -20.0f) << "no healing while waiting for the respawn";
 }
 
 TEST_F(RoleLifeTest, DamageToARoleAlreadyDyingChangesNothing) {
