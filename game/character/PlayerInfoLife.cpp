@@ -284,9 +284,8 @@ void PlayerInfo::ClosePuppet() {
 void PlayerInfo::CloseRole() {
   StopAttack();
   if (RoleAIBase* ai = roleAi.get()) ai->CloseAi();
-  // A body lying dead stays where it fell; otherwise the pelvis goes back to the ragdoll's origin.
   if (engine::RagdollController* p = puppet.get())
-    if (engine::Transform* joint = p->firstJoint(); joint && !p->simulating()) joint->SetLocalPosition(glm::vec3(0.0f));
+    if (engine::Transform* joint = p->firstJoint()) joint->SetLocalPosition(glm::vec3(0.0f));
   if (PlayerController* pc = PlayerC.get()) pc->CloseControll();
   if (FacadeServices* f = facade.get()) f->RemoveUpdate(this);
 }

@@ -9,6 +9,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/ragdoll/RagdollController.h"
+#include "game/character/AnimationThirdPerson.h"
 #include "game/character/CarControllerBase.h"
 #include "game/character/MotionFixture.h"
 #include "game/character/WeaponBase.h"
@@ -124,6 +125,23 @@ TEST_F(RoleLifeContent, EveryCharacterHasItsRagdollBesideTheRoleAndAMountPerHand
   }
 }
 
+TEST_F(RoleLifeContent, ACharacterInThePoolHasNothingInTheFrameRegistry) {
+  Floor();
+  Spawned s = Spawn(RT::黑色_黑手党);
+  Frames(2);
+  auto* driver = s.root->GetComponentInChildren<game::AnimationThirdPerson>();
+  ASSERT_NE(driver, nullptr);
+  game::PlayerController* pc = s.info->PlayerC.get();
+  for (game::IUpdate* u : std::vector<game::IUpdate*>{s.info, pc, driver}) EXPECT_TRUE(facade_->IsRegistered(u));
+  const size_t live = facade_->UpdateCount();
+  s.root->SetActive(false);
+  for (game::IUpdate* u : std::vector<game::IUpdate*>{s.info, pc, driver}) EXPECT_FALSE(facade_->IsRegistered(u));
+  EXPECT_EQ(facade_->UpdateCount(), live - 3);
+  s.root->SetActive(true);
+  for (game::IUpdate* u : std::vector<game::IUpdate*>{s.info, pc, driver}) EXPECT_TRUE(facade_->IsRegistered(u));
+  EXPECT_EQ(facade_->UpdateCount(), live);
+}
+
 TEST_F(RoleLifeContent, TheAnimatorDiesFromAnyStateAndGetsUpIntoGrounded) {
   auto c = content::CharacterAnimator::Controller();
   ASSERT_TRUE(c->compiled());
@@ -158,32 +176,43 @@ TEST_F(RoleLifeContent, TheAnimatorDiesFromAnyStateAndGetsUpIntoGrounded) {
 }
 
 TEST_F(RoleLifeContent, AKnockThrowsTheRoleWhichLiesTwoSecondsAndGetsUp) {
-  Floor();
-  Spawned s = Spawn(RT::灰色_平民);
-  Frames(70);  // past the set-up's two seconds of ragdoll
-  const glm::vec3 start = s.info->transform()->position();
-  KnockFromBehind(s.info, 25000.0f);
-  EXPECT_TRUE(s.puppet->enabled());
-  EXPECT_EQ(s.puppet->mode(), engine::RagdollMode::Active);
-  EXPECT_FALSE(s.info->hitfar) << "the blow lands a tenth of a second later";
-  const float thrown = Until([&] { return s.info->hitfar; }, 0.5f);
-  EXPECT_GE(thrown, 0.06f);
-  EXPECT_LE(thrown, 0.2f);
-  EXPECT_FLOAT_EQ(s.puppet->pinWeight, 0.2f);
-  EXPECT_GE(Until([&] { return State(s) == "Dying"; }, 0.5f), 0.0f);
-  // Flying, then lying.
-  const float landed = Until([&] { return s.info->up; }, 3.0f);
-  ASSERT_GE(landed, 0.2f);
-  EXPECT_FALSE(s.info->hitfar);
-  const float lay = Until([&] { return !s.info->up; }, 3.0f);
-  EXPECT_NEAR(lay, 2.0f, 0.1f);
-  const std::string getUp = State(s);
-  Frames(8);
-  EXPECT_TRUE(State(s) == "GetUpProne" || State(s) == "GetUpSupine") << State(s) << " after " << getUp;
-  EXPECT_FALSE(s.puppet->enabled()) << "back on its feet: the ragdoll is off";
-  EXPECT_GE(Until([&] { return State(s) == "Grounded"; }, 3.0f), 0.0f);
-  EXPECT_GT(glm::distance(s.info->transform()->position(), start), 1.0f) << "it got up where it landed";
-  EXPECT_FALSE(s.info->DeaDying);
+  // Knocked after the set-up's two seconds of ragdoll, and within them: the end of those two
+  // seconds must not stiffen a body in the air.
+  for (int settle : {70, 20}) {
+    SCOPED_TRACE(settle);
+    Floor();
+    Spawned s = Spawn(RT::灰色_平民);
+    Frames(settle);
+    const glm::vec3 start = s.info->transform()->position();
+    KnockFromBehind(s.info, 25000.0f);
+    EXPECT_TRUE(s.puppet->enabled());
+    EXPECT_EQ(s.puppet->mode(), engine::RagdollMode::Active);
+    EXPECT_FALSE(s.info->hitfar) << "the blow lands a tenth of a second later";
+    const float thrown = Until([&] { return s.info->hitfar; }, 0.5f);
+    EXPECT_GE(thrown, 0.06f);
+    EXPECT_LE(thrown, 0.2f);
+    EXPECT_FLOAT_EQ(s.puppet->pinWeight, 0.2f);
+    EXPECT_GE(Until([&] { return State(s) == "Dying"; }, 0.5f), 0.0f);
+    // Flying, then lying.
+    const float landed = Until([&] { return s.info->up; }, 3.0f);
+    ASSERT_GE(landed, 0.2f);
+    EXPECT_FALSE(s.info->hitfar);
+    const float lay = Until([&] {
+      if (!s.info->up) return true;
+      EXPECT_TRUE(s.puppet->enabled() && s.puppet->mode() == engine::RagdollMode::Active) << "limp until it gets up";
+      return false;
+    }, 3.0f);
+    EXPECT_NEAR(lay, 2.0f, 0.1f);
+    const std::string getUp = State(s);
+    Frames(8);
+    EXPECT_TRUE(State(s) == "GetUpProne" || State(s) == "GetUpSupine") << State(s) << " after " << getUp;
+    EXPECT_FALSE(s.puppet->enabled()) << "back on its feet: the ragdoll is off";
+    EXPECT_GE(Until([&] { return State(s) == "Grounded"; }, 3.0f), 0.0f);
+    EXPECT_GT(glm::distance(s.info->transform()->position(), start), 1.0f) << "it got up where it landed";
+    EXPECT_FALSE(s.info->DeaDying);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(RoleLifeContent, AKnockedRoleThatNeverFindsGroundGetsUpAfterTwoSecondsInTheAirAndTwoLying) {
@@ -247,6 +276,9 @@ TEST_F(RoleLifeContent, ADeadRoleFallsIntoItsRagdollLiesWhereItFellAndComesBackF
   s.root->transform()->SetPosition({4.0f, 0.0f, 4.0f});
   s.info->Init();
   Frames(70);
+  // It has walked away from where the pool put it down.
+  s.info->transform()->SetPosition({10.0f, 0.0f, 4.0f});
+  Frames(5);
   s.info->VerdictDead(nullptr, 1000.0f);
   EXPECT_TRUE(s.info->DeaDying);
   EXPECT_TRUE(s.info->Anim->GetBool("Die"));
@@ -258,7 +290,7 @@ TEST_F(RoleLifeContent, ADeadRoleFallsIntoItsRagdollLiesWhereItFellAndComesBackF
   // Lying where it fell, not dragged back to the root.
   const glm::vec3 hips = s.puppet->firstJoint()->position();
   EXPECT_LT(hips.y, 0.45f);
-  EXPECT_LT(glm::distance(glm::vec2(hips.x, hips.z), glm::vec2(4.0f, 4.0f)), 1.5f);
+  EXPECT_LT(glm::distance(glm::vec2(hips.x, hips.z), glm::vec2(10.0f, 4.0f)), 1.5f);
   // Twenty seconds after death the pool has it back; the next spawn revives it.
   Frames(20 * 30);
   ASSERT_FALSE(s.root->activeSelf());
