@@ -52,7 +52,7 @@ struct Crowd {
     for (int i = 0; i < kCharacters; ++i) {
       glm::vec3 p(static_cast<float>(i % 20) * 6.0f - 60.0f, 0.0f, static_cast<float>(i / 20) * 6.0f - 30.0f);
       engine::SceneObject* o = engine.Instantiate(path, p);
-      controllers.push_back(o->GetComponent<game::PlayerController>());
+      controllers.push_back(o->GetComponentInChildren<game::PlayerController>());
       drivers.push_back(o->GetComponentInChildren<game::AnimationThirdPerson>());
     }
     // Let everyone land and start running before measuring.

@@ -44,6 +44,28 @@ std::shared_ptr<engine::BlendTree> AirborneTree() {
   return t;
 }
 
+void AddParameterOnce(engine::AnimatorController& c, const std::string& name, AnimatorParameterType type) {
+  if (c.FindParameter(name) < 0) c.AddParameter(name, type);
+}
+
+// ---- life: dying, knocked down and getting up ----
+// "Die" takes any state into "Dying", which a dead role never leaves. A knock-back cross-fades
+// there itself and, once the body has lain still, on into a get-up, which ends standing in
+// "Grounded". Death also clears the vehicle flags and reads "Flying".
+void AddLifeStates(engine::AnimatorController& c, engine::AnimatorLayer& base) {
+  c.AddParameter(AnimatorStates::Die, AnimatorParameterType::Bool);
+  AddParameterOnce(c, AnimatorStates::GetIn, AnimatorParameterType::Bool);
+  AddParameterOnce(c, AnimatorStates::GetOut, AnimatorParameterType::Bool);
+  AddParameterOnce(c, AnimatorStates::Flying, AnimatorParameterType::Bool);
+  base.AddState("Dying", HumanoidClips::Get("Dying"));
+  base.AddAnyStateTransition("Dying").When(AnimatorConditionMode::If, AnimatorStates::Die).Duration(0.2f);
+  for (const char* getUp : {"GetUpProne", "GetUpSupine"}) {
+    engine::AnimatorState& g = base.AddState(getUp, HumanoidClips::Get(getUp));
+    g.AddTransition(AnimatorStates::Grounded).ExitTime(0.92f).Duration(0.15f);
+  }
+}
+// ---- end of life ----
+
 // ---- the role's actions: flight, the kick, vehicles, the upper-body attack and the hands and
 // feet on a vehicle's controls ----
 
@@ -238,6 +260,8 @@ std::shared_ptr<const engine::AnimatorController> Build() {
 
   base.AddAnyStateTransition("DoubleJump").When(AnimatorConditionMode::If, "DoubleJump").Duration(0.05f);
 
+  // Death first: its any-state transition outranks the actions'.
+  AddLifeStates(*c, base);
   AddActionParameters(*c);
   AddActionStates(base);
   AddUpperBodyLayer(*c);

@@ -1,7 +1,10 @@
 #include "content/character/CharacterContent.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,12 +16,15 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
+#include "game/character/WeaponBase.h"
 #include "game/core/AudioManager.h"
+#include "game/core/ResoucePool.h"
 #include "game/facade/GameFacade.h"
 #include "game/touch/ScrollCircle.h"
 
@@ -78,6 +84,133 @@ engine::Console::Result Act(const std::vector<std::string>& args) {
   return {true, a};
 }
 
+using Result = engine::Console::Result;
+
+// A whole, finite number (and not below min).
+bool ParseNumber(const std::string& s, float& out, float min) {
+  const char* b = s.data();
+  const char* end = b + s.size();
+  auto [stop, ec] = std::from_chars(b, end, out);
+  return !s.empty() && ec == std::errc() && stop == end && std::isfinite(out) && out >= min;
+}
+
+std::string Pos(const glm::vec3& p) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+  return buf;
+}
+
+game::PlayerInfo* Player() {
+  game::GameFacade* f = game::GameFacade::Instance();
+  return f ? f->MainPlayer.get() : nullptr;
+}
+
+// The pool fields of the seven colour groups' characters, by field name.
+struct RoleField {
+  const char* field;
+  game::AnimatorStates::RoleType type;
+};
+constexpr RoleField kRoleFields[] = {
+    {"redRole", game::AnimatorStates::RoleType::红色_乡下人},  {"blueRole", game::AnimatorStates::RoleType::蓝色_警察},
+    {"yellowRole", game::AnimatorStates::RoleType::黄色_歹徒}, {"greenRole", game::AnimatorStates::RoleType::绿色_军人},
+    {"grayRole", game::AnimatorStates::RoleType::灰色_平民},   {"purpleRole", game::AnimatorStates::RoleType::紫色_匪徒},
+    {"blackRole", game::AnimatorStates::RoleType::黑色_黑手党},
+};
+
+// Living computer roles of the scene.
+std::vector<game::PlayerInfo*> ComputerRoles(engine::Scene& s) {
+  std::vector<game::PlayerInfo*> out;
+  for (game::PlayerInfo* r : s.FindObjectsOfType<game::PlayerInfo>())
+    if (!r->mainRole && !r->DeaDying) out.push_back(r);
+  return out;
+}
+
+Result Hurt(const std::vector<std::string>& a) {
+  float n = 0.0f;
+  if (a.size() != 1 || !ParseNumber(a[0], n, 0.0f))
+    return {false, "usage: hurt N (damage to the player, a number of 0 or more)"};
+  game::PlayerInfo* p = Player();
+  if (!p) return {false, "hurt: there is no player in this scene"};
+  p->VerdictDead(nullptr, n);
+  return {true, "player hp " + game::UserData::FormatNumber(p->hp) + (p->DeaDying ? " (dead)" : "")};
+}
+
+Result Spawn(const std::vector<std::string>& a) {
+  std::string names;
+  for (const RoleField& r : kRoleFields) names += std::string(names.empty() ? "" : ", ") + r.field;
+  const std::string usage = "usage: spawn <" + names + "> [metres ahead]";
+  if (a.empty() || a.size() > 2) return {false, usage};
+  const RoleField* field = nullptr;
+  for (const RoleField& r : kRoleFields)
+    if (a[0] == r.field) field = &r;
+  if (!field) return {false, "spawn: '" + a[0] + "' is not a character of the pool (" + names + ")"};
+  float ahead = 3.0f;
+  if (a.size() == 2 && !ParseNumber(a[1], ahead, 0.0f))
+    return {false, "spawn: '" + a[1] + "' is not a distance in metres (0 or more)"};
+  game::GameFacade* f = game::GameFacade::Instance();
+  game::PlayerInfo* p = Player();
+  if (!f || !p) return {false, "spawn: there is no player in this scene to spawn in front of"};
+  engine::SceneObject* root = f->GetGameObject(game::ResoucePool::RoleTemplateKey(field->type));
+  auto* role = root ? root->GetComponentInChildren<game::PlayerInfo>() : nullptr;
+  if (!role) {
+    if (root) f->SetGameObject(root);
+    return {false, "spawn: the pool has no " + std::string(field->field) + " to give"};
+  }
+  engine::Transform* pt = p->transform();
+  glm::vec3 fwd = pt->forward();
+  fwd.y = 0.0f;
+  fwd = glm::length(fwd) > 1e-4f ? glm::normalize(fwd) : glm::vec3(0.0f, 0.0f, 1.0f);
+  glm::vec3 at = pt->position() + fwd * ahead;
+  engine::RaycastHit ground;
+  if (engine::Physics::Raycast(at + glm::vec3(0.0f, 3.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), ground, 10.0f,
+                               game::AnimatorStates::Getdefault_layer()))
+    at = ground.point;
+  // Facing the player.
+  root->transform()->SetPositionAndRotation(at, engine::Mathf::LookRotation(-fwd));
+  role->Init();
+  return {true, "spawned " + std::string(field->field) + " at " + Pos(at)};
+}
+
+Result Kill(const std::vector<std::string>& a) {
+  if (a.size() != 1 || (a[0] != "nearest" && a[0] != "all")) return {false, "usage: kill <nearest|all>"};
+  engine::Engine* e = engine::Engine::Current();
+  game::PlayerInfo* p = Player();
+  if (!e || !p) return {false, "kill: there is no player in this scene to kill by"};
+  std::vector<game::PlayerInfo*> roles = ComputerRoles(e->scene());
+  if (roles.empty()) return {true, "kill: no computer role is alive"};
+  if (a[0] == "nearest") {
+    const glm::vec3 at = p->transform()->position();
+    game::PlayerInfo* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (game::PlayerInfo* r : roles) {
+      float d = glm::distance(r->transform()->position(), at);
+      if (d < best) {
+        best = d;
+        nearest = r;
+      }
+    }
+    roles = {nearest};
+  }
+  engine::Ref<game::PlayerInfo> by(p);
+  int killed = 0;
+  for (game::PlayerInfo* r : roles) {
+    r->VerdictDead(by.get(), r->hp);
+    killed += r->DeaDying ? 1 : 0;
+  }
+  return {true, "killed " + std::to_string(killed) + " computer role" + (killed == 1 ? "" : "s")};
+}
+
+Result Knock(const std::vector<std::string>& a) {
+  float force = 0.0f;
+  if (a.size() != 1 || !ParseNumber(a[0], force, 0.0f))
+    return {false, "usage: knock N (a knock-back of force N on the player from 1 m behind)"};
+  game::PlayerInfo* p = Player();
+  if (!p) return {false, "knock: there is no player in this scene"};
+  engine::Transform* t = p->transform();
+  p->Hit(force, t->position() - t->forward());
+  return {true, "knocked the player with " + game::UserData::FormatNumber(force)};
+}
+
 }  // namespace
 
 void CharacterContent::Register(engine::Engine& e) {
@@ -86,6 +219,16 @@ void CharacterContent::Register(engine::Engine& e) {
   e.console().Register("act", "act <jump|sprint|ability|attack|stopattack|fly|climb N|descend N>: the player's action buttons",
                        engine::Console::Args{1, 2}, [](const std::vector<std::string>& args) { return Act(args); });
   if (!e.GetModule<PlayerArrival>()) e.AddModule<PlayerArrival>(e);
+  engine::Console& c = e.console();
+  if (!c.Has("hurt")) {
+    c.Register("hurt", "hurt N: N damage to the player, from no one", engine::Console::Args{1, 1}, Hurt);
+    c.Register("spawn", "spawn <redRole|blueRole|...|blackRole> [metres ahead]: a character from the pool, in front of "
+               "the player", engine::Console::Args{1, 2}, Spawn);
+    c.Register("kill", "kill <nearest|all>: the player kills the nearest (or every) computer role",
+               engine::Console::Args{1, 1}, Kill);
+    c.Register("knock", "knock N: a knock-back of force N on the player from 1 m behind", engine::Console::Args{1, 1},
+               Knock);
+  }
 }
 
 game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
@@ -98,8 +241,6 @@ game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
       e->Instantiate(CharacterTemplate::kPlayerPath, start->transform()->position(), start->transform()->rotation());
   auto* info = player ? player->GetComponentInChildren<game::PlayerInfo>() : nullptr;
   if (!info) return nullptr;
-  // Footsteps from their own source, so they never cut the voice short.
-  info->audioLeg = game::AudioManager::SetRoleSound(s.CreateObject("LegSound", info->gameObject()));
 
   // The rig carries the scene's camera; a scene without one gets its own.
   engine::SceneObject* rig = s.CreateObject("PlayerFollowCamera");
@@ -121,11 +262,6 @@ game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
     facade->VirtualCamera = rig;
     facade->ct = framing;
     facade->ChangeCamera(info);
-    info->ChangeSc(facade->mainSc.get());
-    // The locomotion first, then the role: a jump request from a button is seen by the
-    // locomotion before the role's own step clears it.
-    facade->AddUpdate(info->PlayerC.get());
-    facade->AddUpdate(info);
   }
   return info;
 }
@@ -150,6 +286,19 @@ nlohmann::json CharacterContent::DumpPlayer() {
   // The follow camera's orientation in degrees (pitch positive looking down).
   j["cameraYaw"] = pc ? pc->cameraTargetYaw : 0.0f;
   j["cameraPitch"] = pc ? pc->cameraTargetPitch : 0.0f;
+  j["animState"] = state;
+  j["hp"] = p->hp;
+  j["maxHp"] = p->maxHp;
+  j["power"] = p->power;
+  j["dead"] = p->DeaDying;
+  j["hitfar"] = p->hitfar;
+  j["up"] = p->up;
+  game::WeaponBase* now = p->NowWeapon.get();
+  j["weapon"] = now ? std::string(game::AnimatorStates::Name(now->weaponType)) : std::string();
+  nlohmann::json owned = nlohmann::json::array();
+  for (const auto& w : p->useWeapons)
+    if (w) owned.push_back(std::string(game::AnimatorStates::Name(w->weaponType)));
+  j["owned"] = owned;
   return j;
 }
 

@@ -15,7 +15,8 @@ namespace content {
 
 // The character's content: its templates, the player's arrival at the scene's "PlayerStart" marker
 // (any scene that places one: the city, the motion test) with the follow-camera rig handed over
-// through the facade, and the dump section "player".
+// through the facade, the dump section "player" and the console commands on roles: "hurt N",
+// "spawn <role field> [metres]", "kill <nearest|all>", "knock N".
 class CharacterContent {
  public:
   static void Register(engine::Engine& e);
@@ -25,8 +26,9 @@ class CharacterContent {
   // the follow-camera rig carrying the scene's main camera, handed over through the facade. Null
   // when the scene has no marker or already has a main role.
   static game::PlayerInfo* SpawnPlayer(engine::Scene& s);
-  // position, velocity, onGround, the base layer's state, flying and the camera's cameraYaw and
-  // cameraPitch of the main role; null without one.
+  // The main role: position, velocity, onGround, the base layer's state, flying, the camera's
+  // cameraYaw and cameraPitch, life (hp, maxHp, power, dead, hitfar, up) and weapons (weapon held,
+  // owned); null without one.
   static nlohmann::json DumpPlayer();
 };
 

@@ -1,9 +1,12 @@
 #include "content/character/CharacterTemplate.h"
 
+#include <array>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/character/CharacterAnimator.h"
 #include "content/humanoid/Humanoid.h"
+#include "content/humanoid/HumanoidSkeleton.h"
 #include "engine/anim/AimIK.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/FullBodyIK.h"
@@ -13,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ragdoll/RagdollController.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -29,18 +33,46 @@ namespace content {
 namespace {
 
 using game::AnimatorStates;
+using WT = AnimatorStates::WeaponType;
+using RT = AnimatorStates::RoleType;
 
-// The colour groups' layers, in RoleType order after the player.
-int LayerOf(AnimatorStates::RoleType t) {
-  switch (t) {
-    case AnimatorStates::RoleType::红色_乡下人: return AnimatorStates::red;
-    case AnimatorStates::RoleType::蓝色_警察: return AnimatorStates::blue;
-    case AnimatorStates::RoleType::黄色_歹徒: return AnimatorStates::yellow;
-    case AnimatorStates::RoleType::绿色_军人: return AnimatorStates::green;
-    case AnimatorStates::RoleType::灰色_平民: return AnimatorStates::gray;
-    case AnimatorStates::RoleType::紫色_匪徒: return AnimatorStates::purple;
-    case AnimatorStates::RoleType::黑色_黑手党: return AnimatorStates::black;
-    default: return AnimatorStates::player_layer;
+// What each kind of character is made of. Civilians run from a fight with their fists, the police
+// carry a baton and a pistol, soldiers are tough and carry rifles; each gang has its own pair.
+const std::array<CharacterTemplate::RoleKind, AnimatorStates::kRoleTypeCount> kKinds = {{
+    {RT::主角, 100.0f, WT::格洛克手枪, WT::拳头},  // maxHp comes from the save
+    {RT::红色_乡下人, 100.0f, WT::霰弹猎枪, WT::球棒},
+    {RT::蓝色_警察, 120.0f, WT::格洛克手枪, WT::接力棒},
+    {RT::黄色_歹徒, 90.0f, WT::UZI微冲, WT::刀},
+    {RT::绿色_军人, 200.0f, WT::M4A1步枪, WT::小刀},
+    {RT::灰色_平民, 60.0f, WT::拳头, WT::拳头},
+    {RT::紫色_匪徒, 110.0f, WT::沙漠之鹰, WT::撬棍},
+    {RT::黑色_黑手党, 150.0f, WT::AK47, WT::高尔夫球棒},
+}};
+
+engine::SceneObject* FindBelow(engine::SceneObject* o, std::string_view name) {
+  for (engine::Transform* c : o->transform()->children()) {
+    if (c->gameObject()->name == name) return c->gameObject();
+    if (engine::SceneObject* f = FindBelow(c->gameObject(), name)) return f;
+  }
+  return nullptr;
+}
+
+// One object per hand-held weapon type in the right hand, and the kicking foot on the right foot:
+// the places a role's weapons hang.
+void AddWeaponMounts(engine::Scene& s, engine::SceneObject* model) {
+  engine::SceneObject* grip = FindBelow(model, "RightHandGrip");
+  const auto& skel = HumanoidSkeleton::Get();
+  const int footBone = skel->humanBone(engine::HumanBone::RightFoot);
+  engine::SceneObject* foot = footBone >= 0 ? FindBelow(model, skel->bone(footBone).name) : nullptr;
+  if (!grip || !foot) return;
+  engine::SceneObject* hand = s.CreateObject(CharacterTemplate::kWeaponsName, grip);
+  for (int t = 0; t < AnimatorStates::kWeaponTypeCount; ++t) {
+    const auto type = static_cast<WT>(t);
+    if (!CharacterTemplate::IsHandHeld(type)) continue;
+    const bool kick = type == WT::脚;
+    engine::SceneObject* mount = s.CreateObject(std::string(AnimatorStates::Name(type)), kick ? foot : hand);
+    // The kick strikes from the toe.
+    if (kick) mount->transform()->SetLocalPosition(HumanoidSkeleton::kToe);
   }
 }
 
@@ -114,30 +146,46 @@ void AddActionParts(engine::Scene& s, engine::SceneObject* model, game::PlayerIn
 
 }  // namespace
 
-engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::RoleType type, const std::string& name) {
-  const bool isPlayer = type == AnimatorStates::RoleType::主角;
-  const HumanoidLook look = HumanoidLooks::ForRoleType(static_cast<int>(type));
-  engine::SceneObject* root = s.CreateObject(name);
+const CharacterTemplate::RoleKind& CharacterTemplate::Kind(AnimatorStates::RoleType type) {
+  const int i = static_cast<int>(type);
+  return kKinds[static_cast<size_t>(i >= 0 && i < AnimatorStates::kRoleTypeCount ? i : 0)];
+}
 
-  auto* capsule = root->AddComponent<engine::CapsuleCollider>();
+bool CharacterTemplate::IsHandHeld(AnimatorStates::WeaponType type) {
+  const int t = static_cast<int>(type);
+  return (t >= 0 && t <= 24) || type == WT::拳头;
+}
+
+engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::RoleType type, const std::string& name) {
+  engine::Scene::BuildScope scope(s);
+  const bool isPlayer = type == RT::主角;
+  const RoleKind& kind = Kind(type);
+  const HumanoidLook look = HumanoidLooks::ForRoleType(static_cast<int>(type));
+
+  // The root is what the pool lends and the spawners place; the role walks about below it, and the
+  // ragdoll sits beside the role so its bodies never ride along with it.
+  engine::SceneObject* root = s.CreateObject(name);
+  engine::SceneObject* roleObj = s.CreateObject(kRoleName, root);
+
+  auto* capsule = roleObj->AddComponent<engine::CapsuleCollider>();
   capsule->SetRadius(kRadius);
   capsule->SetHeight(kHeight);
   capsule->SetCenter({0.0f, kHeight * 0.5f, 0.0f});
-  auto* body = root->AddComponent<engine::Rigidbody>();
+  auto* body = roleObj->AddComponent<engine::Rigidbody>();
   body->SetMass(kMass);
   body->SetFreezeRotation(true);
 
-  auto* info = root->AddComponent<game::PlayerInfo>();
-  auto* pc = root->AddComponent<game::PlayerController>();
+  auto* info = roleObj->AddComponent<game::PlayerInfo>();
+  auto* pc = roleObj->AddComponent<game::PlayerController>();
   // Everything solid in the city stands on the default layer; cars can be stood on too.
   pc->groundLayers = (1u << AnimatorStates::default_layer) | (1u << AnimatorStates::car_layer);
   pc->wallRunLayers = 1u << AnimatorStates::default_layer;
   pc->doubleJumpEnabled = isPlayer;
 
-  engine::SceneObject* cameraRoot = s.CreateObject("PlayerCameraRoot", root);
+  engine::SceneObject* cameraRoot = s.CreateObject("PlayerCameraRoot", roleObj);
   cameraRoot->transform()->SetLocalPosition({0.0f, 1.5f, 0.0f});
 
-  engine::SceneObject* model = Humanoid::Build(s, look, root, "Model");
+  engine::SceneObject* model = Humanoid::Build(s, look, roleObj, "Model");
   auto* animator = model->GetComponent<engine::Animator>();
   animator->SetController(CharacterAnimator::Controller());
   animator->applyRootMotion = true;
@@ -147,9 +195,15 @@ engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::
   } else {
     model->AddComponent<game::AnimationThirdPerson>();
   }
+  AddWeaponMounts(s, model);
 
   info->mainRole = isPlayer;
   info->roleType = type;
+  info->maxHp = kind.maxHp;
+  info->hp = kind.maxHp;
+  info->farweaponType = kind.farweaponType;
+  info->nearWeaponType = kind.nearWeaponType;
+  info->AIOff = !isPlayer;
   info->rootTransform = root;
   info->PlayerCameraRoot = cameraRoot;
   info->PlayerC = pc;
@@ -158,14 +212,24 @@ engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::
   info->RoleCollider = capsule;
   AddActionParts(s, model, info, isPlayer);
 
-  root->SetLayerRecursively(LayerOf(info->roleType));
+  root->SetLayerRecursively(AnimatorStates::GroupLayer(type));
+
+  // The ragdoll's bodies take the ragdoll layer; it starts switched off and the role's set-up
+  // brings it in for its first two seconds.
+  engine::SceneObject* puppetObj = s.CreateObject(kPuppetName, root);
+  auto* puppet = puppetObj->AddComponent<engine::RagdollController>();
+  puppet->layer = AnimatorStates::pup_layer;
+  puppet->totalMass = kMass;
+  puppet->Build(animator);
+  puppet->SetEnabled(false);
+  info->puppet = puppet;
   return root;
 }
 
 void CharacterTemplate::Register(engine::Engine& e) {
-  e.RegisterTemplate(kPlayerPath, [](engine::Scene& s) { return Build(s, AnimatorStates::RoleType::主角, "Player"); });
+  e.RegisterTemplate(kPlayerPath, [](engine::Scene& s) { return Build(s, RT::主角, "Player"); });
   for (int t = 1; t < AnimatorStates::kRoleTypeCount; ++t) {
-    auto type = static_cast<AnimatorStates::RoleType>(t);
+    auto type = static_cast<RT>(t);
     const std::string& key = game::ResoucePool::RoleTemplateKey(type);
     if (key.empty()) continue;
     std::string name = key.substr(key.rfind('/') + 1);

@@ -395,16 +395,18 @@ engine::Console::Result CityScene::Teleport(const std::vector<std::string>& args
   game::GameFacade* facade = game::GameFacade::Instance();
   if (game::PlayerInfo* player = facade ? facade->MainPlayer.get() : nullptr) {
     engine::SceneObject* root = player->rootTransform ? player->rootTransform.get() : player->gameObject();
-    // Through the body when there is one: that also drops the turn the locomotion queued for the
-    // next step, which would otherwise put the old heading back.
     const glm::quat heading = engine::Mathf::Euler(0.0f, yaw, 0.0f);
-    if (auto* body = root->GetComponent<engine::Rigidbody>()) {
-      body->SetPosition(target);
-      if (turn) body->SetRotation(heading);
+    root->transform()->SetPosition(target);
+    if (turn) root->transform()->SetRotation(heading);
+    // The role walks about below its root: it arrives with the root.
+    if (root != player->gameObject())
+      player->transform()->SetLocalPositionAndRotation(glm::vec3(0.0f), engine::Mathf::Identity());
+    // Through the body too: that also drops the turn the locomotion queued for the next step,
+    // which would otherwise put the old heading back.
+    if (auto* body = player->Rgbody.get()) {
+      body->SetPosition(player->transform()->position());
+      if (turn) body->SetRotation(player->transform()->rotation());
       body->SetVelocity(glm::vec3(0.0f));
-    } else {
-      root->transform()->SetPosition(target);
-      if (turn) root->transform()->SetRotation(heading);
     }
     // The camera turns with the player, so the next step forward goes where the player faces.
     if (game::PlayerController* pc = player->PlayerC.get(); pc && turn) pc->FaceCamera(yaw);

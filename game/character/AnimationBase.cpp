@@ -36,11 +36,19 @@ void AnimationBase::Register() {
   }
 }
 
-void AnimationBase::OnDestroy() {
+void AnimationBase::Unregister() {
   if (!registered_) return;
   registered_ = false;
   if (FacadeServices* f = FacadeServices::Instance()) f->RemoveUpdate(this);
 }
+
+void AnimationBase::OnEnable() {
+  if (started()) Register();
+}
+
+void AnimationBase::OnDisable() { Unregister(); }
+
+void AnimationBase::OnDestroy() { Unregister(); }
 
 void AnimationBase::OnUpdate() {
   if (animatePhysics) SmoothFollow();

@@ -29,6 +29,9 @@ class AnimationBase : public engine::Component, public IUpdate {
 
   void Start() override;
   void LateUpdate() override;
+  // Off (in the pool, say) it leaves the frame registry; back on, it rejoins.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  protected:
@@ -36,6 +39,7 @@ class AnimationBase : public engine::Component, public IUpdate {
   virtual void AfterFrame();
   void SmoothFollow();
   void Register();
+  void Unregister();
 
  private:
   bool registered_ = false;

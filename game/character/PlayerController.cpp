@@ -65,8 +65,21 @@ void PlayerController::StartSetup() {
 
 void PlayerController::OnDestroy() { CloseControll(); }
 
+// Off (in the pool, say) it costs nothing per frame; back on, a living character rejoins (a role
+// taken from the pool rejoins through its set-up instead).
+void PlayerController::OnEnable() {
+  PlayerInfo* p = player.get();
+  if (!setupDone_ || (p && p->DeaDying)) return;
+  if (FacadeServices* f = FacadeServices::Instance()) {
+    f->AddUpdate(this);
+    registered_ = true;
+  }
+}
+
+void PlayerController::OnDisable() { CloseControll(); }
+
+// The role's set-up registers the controller too, so leave the registry whoever put it there.
 void PlayerController::CloseControll() {
-  if (!registered_) return;
   registered_ = false;
   if (FacadeServices* f = FacadeServices::Instance()) f->RemoveUpdate(this);
 }

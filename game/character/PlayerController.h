@@ -144,6 +144,8 @@ class PlayerController : public PlayerBase, public IUpdate {
   void Awake() override;
   void OnAnimatorMove() override;
   void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  protected:

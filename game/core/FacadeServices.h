@@ -24,9 +24,11 @@ class Animator;
 namespace game {
 
 class ActTaskBase;
+class AIControllerBase;
 class CameraFraming;
 class PlayerInfo;
 class ScrollCircle;
+class WeaponBase;
 
 // What every part of the game reaches on the scene's facade from below: the frame registry, the
 // pool with its timed return, the weapon look-up, the saved progress, the sound service, and the
@@ -120,6 +122,18 @@ class FacadeServices : public engine::Component {
   virtual void SetCameraLookShop(const engine::Transform* setPos) = 0;
   // The fly button back to its on-foot look and released, once the role has landed.
   virtual void ReleaseFlyButton() = 0;
+  // The player's death panel (the menus), which leads to the respawn.
+  virtual void ShowDeadPanle() = 0;
+  // Tells every mission giver whose current mission carries this title that a role of group rType
+  // was killed.
+  virtual void TaskContinue2(const std::string& taskTitle, AnimatorStates::RoleType rType) = 0;
+
+  // ---- the parts a role carries, made where their classes are known ----
+  // A weapon of that type added to obj (the role's own kick when its template has none); null
+  // without an object.
+  virtual WeaponBase* AddWeapon(engine::SceneObject* obj, AnimatorStates::WeaponType type) = 0;
+  // A new automatic gunner for a role.
+  virtual std::unique_ptr<AIControllerBase> NewAIController() = 0;
 
  protected:
   // Set-up steps the concrete facade runs at its place in the set-up order.

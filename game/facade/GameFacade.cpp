@@ -15,6 +15,8 @@
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
+#include "game/combat/AIController.h"
+#include "game/combat/Weapon.h"
 #include "game/core/WeaponCatalogue.h"
 #include "game/platform/ADHelper.h"
 
@@ -184,6 +186,19 @@ void GameFacade::ReleaseFlyButton() {}
 void GameFacade::SetCameraLookShop(const engine::Transform*) {
   if (engine::SceneObject* rig = VirtualCamera.get()) rig->SetActive(false);
 }
+
+// Unbuilt (listed in the README): the menus' death panel and the mission givers.
+void GameFacade::ShowDeadPanle() {}
+void GameFacade::TaskContinue2(const std::string&, AnimatorStates::RoleType) {}
+
+WeaponBase* GameFacade::AddWeapon(engine::SceneObject* obj, AnimatorStates::WeaponType type) {
+  if (!obj) return nullptr;
+  auto* w = obj->AddComponent<Weapon>();
+  w->weaponType = type;
+  return w;
+}
+
+std::unique_ptr<AIControllerBase> GameFacade::NewAIController() { return std::make_unique<AIController>(); }
 
 // Unbuilt in part (listed in the README): the argument is not read yet.
 glm::vec2 GameFacade::GetMiniMap(const engine::Transform*) { return glm::vec2(tmpX, tmpY); }

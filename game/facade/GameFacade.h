@@ -66,6 +66,10 @@ class GameFacade : public FacadeServices {
   void RefreshButtle() override;
   void SetCameraLookShop(const engine::Transform* setPos) override;
   void ReleaseFlyButton() override;
+  void ShowDeadPanle() override;
+  void TaskContinue2(const std::string& taskTitle, AnimatorStates::RoleType rType) override;
+  WeaponBase* AddWeapon(engine::SceneObject* obj, AnimatorStates::WeaponType type) override;
+  std::unique_ptr<AIControllerBase> NewAIController() override;
   glm::vec2 GetMiniMap(const engine::Transform* miniObj);
   void GetMaxMap();
 

@@ -29,7 +29,8 @@ class CharacterTemplateTest : public MotionTest {
     Floor();
   }
   struct Full {
-    engine::SceneObject* root = nullptr;
+    engine::SceneObject* root = nullptr;  // what the pool lends
+    engine::SceneObject* role = nullptr;  // the role walking about below it
     game::PlayerInfo* info = nullptr;
     game::PlayerController* pc = nullptr;
     engine::Animator* anim = nullptr;
@@ -39,8 +40,9 @@ class CharacterTemplateTest : public MotionTest {
     Full f;
     f.root = E().Instantiate(path, pos);
     if (!f.root) return f;
-    f.info = f.root->GetComponent<game::PlayerInfo>();
-    f.pc = f.root->GetComponent<game::PlayerController>();
+    f.info = f.root->GetComponentInChildren<game::PlayerInfo>();
+    f.role = f.info ? f.info->gameObject() : nullptr;
+    f.pc = f.role ? f.role->GetComponent<game::PlayerController>() : nullptr;
     f.anim = f.info ? f.info->Anim.get() : nullptr;
     f.driver = f.anim ? f.anim->gameObject()->GetComponent<game::AnimationThirdPerson>() : nullptr;
     return f;
@@ -61,16 +63,17 @@ TEST_F(CharacterTemplateTest, TemplatesCarryEveryPiece) {
     ASSERT_NE(f.pc, nullptr);
     ASSERT_NE(f.anim, nullptr);
     ASSERT_NE(f.driver, nullptr);
-    EXPECT_NE(f.root->GetComponent<engine::CapsuleCollider>(), nullptr);
-    EXPECT_NE(f.root->GetComponent<engine::Rigidbody>(), nullptr);
-    EXPECT_EQ(f.anim->transform()->parent(), f.root->transform());
+    EXPECT_EQ(f.role->transform()->parent(), f.root->transform());
+    EXPECT_NE(f.role->GetComponent<engine::CapsuleCollider>(), nullptr);
+    EXPECT_NE(f.role->GetComponent<engine::Rigidbody>(), nullptr);
+    EXPECT_EQ(f.anim->transform()->parent(), f.role->transform());
     EXPECT_TRUE(f.pc->groundLayers & 1u) << "the city's static layer";
     EXPECT_TRUE(f.pc->wallRunLayers & 1u);
     const bool player = path == content::CharacterTemplate::kPlayerPath;
     EXPECT_EQ(f.pc->doubleJumpEnabled, player);
     EXPECT_EQ(f.info->mainRole, player);
     EXPECT_EQ(dynamic_cast<game::AnimationThirdPersonIK*>(f.driver) != nullptr, player);
-    EXPECT_EQ(f.root->layer(), player ? AnimatorStates::player_layer : 8 + static_cast<int>(f.info->roleType));
+    EXPECT_EQ(f.role->layer(), player ? AnimatorStates::player_layer : 8 + static_cast<int>(f.info->roleType));
     E().scene().Destroy(f.root);
   }
   EXPECT_EQ(E().Instantiate("Prefab/role/nobody"), nullptr);
@@ -183,7 +186,7 @@ TEST_F(CharacterTemplateTest, ModelSnapsBackToItsLocalPoseWithoutSmoothFollow) {
   // Smoothly trailing, a kicked model comes back only part of the way in one frame.
   f.pc->smoothPhysics = true;
   Frames(1);
-  f.anim->transform()->SetPosition(f.root->transform()->position() + glm::vec3(2.0f, 0.0f, 0.0f));
+  f.anim->transform()->SetPosition(f.role->transform()->position() + glm::vec3(2.0f, 0.0f, 0.0f));
   f.driver->lastPosition = f.anim->transform()->position();
   Frames(1);
   const float x = f.anim->transform()->localPosition().x;
@@ -196,18 +199,18 @@ TEST_F(CharacterTemplateTest, RunningFromRootMotionCoversFourMetresASecond) {
   Frames(5);
   f.info->state.move = {0, 0, 0.8f};
   Frames(15);  // get up to speed
-  const float z0 = f.root->transform()->position().z;
+  const float z0 = f.role->transform()->position().z;
   Frames(60);
-  const float ran = f.root->transform()->position().z - z0;
+  const float ran = f.role->transform()->position().z - z0;
   EXPECT_NEAR(ran, 8.0f, 0.4f);
   EXPECT_TRUE(f.pc->onGround());
   EXPECT_EQ(State(f), "Grounded");
   EXPECT_GT(f.driver->footSounds, 0);
   f.info->state.move = {0, 0, 1.5f};  // sprint
   Frames(30);
-  const float z1 = f.root->transform()->position().z;
+  const float z1 = f.role->transform()->position().z;
   Frames(30);
-  EXPECT_NEAR(f.root->transform()->position().z - z1, 7.0f, 0.5f);
+  EXPECT_NEAR(f.role->transform()->position().z - z1, 7.0f, 0.5f);
 }
 
 TEST_F(CharacterTemplateTest, DoubleJumpPlaysItsStateThenFallsBackToAirborne) {

@@ -1,0 +1,124 @@
+// Whole headless runs of the city with the role's console commands: a kill by the player's hand,
+// the player's death, a knock-down and the get-up, and the one clear message for a bad command.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/RunProcess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RoleRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("citybreak_role_run_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  struct Run {
+    testutil::ProcessResult process;
+    std::vector<nlohmann::json> frames;  // every dump of the series
+  };
+  Run Play(const std::string& script, float seconds, int every = 3) {
+    std::string in = (dir_ / "script.jsonl").string(), out = (dir_ / "dump.jsonl").string();
+    std::ofstream(in) << script;
+    Run r;
+    r.process = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", "Game", "--input", in, "--seconds",
+                                      std::to_string(seconds), "--dump-every", std::to_string(every), "--dump", out,
+                                      "--data-dir", (dir_ / "data").string()},
+                                     dir_.string());
+    std::ifstream f(out);
+    for (std::string line; std::getline(f, line);) {
+      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_object()) r.frames.push_back(j);
+    }
+    return r;
+  }
+  // The first dump at or after time t.
+  static const nlohmann::json& At(const Run& r, double t) {
+    for (const auto& f : r.frames)
+      if (f["time"].get<double>() >= t - 1e-6) return f;
+    return r.frames.back();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(RoleRun, AKillByThePlayerPaysAndAHurtOfTwoHundredKillsThePlayer) {
+  Run r = Play(R"({"t": 1.0, "cmd": "spawn grayRole 4"}
+{"t": 2.0, "cmd": "kill nearest"}
+{"t": 3.0, "cmd": "hurt 200"}
+)",
+               4.0f);
+  ASSERT_EQ(r.process.exitCode, 0) << r.process.stderrText;
+  ASSERT_FALSE(r.frames.empty());
+  const nlohmann::json& before = At(r, 1.5)["progress"];
+  const nlohmann::json& after = At(r, 2.5)["progress"];
+  EXPECT_EQ(after["Experience"].get<int>() - before["Experience"].get<int>(), 100);
+  EXPECT_NEAR(after["star"].get<double>() - before["star"].get<double>(), 0.05, 1e-6);
+  EXPECT_FALSE(At(r, 2.5)["player"]["dead"].get<bool>());
+  const nlohmann::json& end = r.frames.back()["player"];
+  EXPECT_TRUE(end["dead"].get<bool>());
+  EXPECT_EQ(end["animState"], "Dying");
+  EXPECT_FLOAT_EQ(end["hp"].get<float>(), -100.0f);
+}
+
+TEST_F(RoleRun, AKnockOfThreeThousandLaysThePlayerDownAndItIsUpAgainWithinFiveSeconds) {
+  Run r = Play(R"({"t": 3.0, "cmd": "knock 3000"})", 8.5f, 1);
+  ASSERT_EQ(r.process.exitCode, 0) << r.process.stderrText;
+  // The order of its phases, with the time each began.
+  std::vector<std::pair<std::string, double>> phases;
+  for (const auto& f : r.frames) {
+    const nlohmann::json& p = f["player"];
+    std::string phase = p["hitfar"].get<bool>() ? "hitfar" : p["up"].get<bool>() ? "up" : p["animState"].get<std::string>();
+    if (phase == "GetUpProne" || phase == "GetUpSupine") phase = "getting up";
+    if (phase == "Dying") continue;  // the moments between the phases
+    if (phases.empty() || phases.back().first != phase) phases.emplace_back(phase, f["time"].get<double>());
+  }
+  ASSERT_EQ(phases.size(), 5u);
+  EXPECT_EQ(phases[0].first, "Grounded");
+  EXPECT_EQ(phases[1].first, "hitfar");
+  EXPECT_EQ(phases[2].first, "up");
+  EXPECT_EQ(phases[3].first, "getting up");
+  EXPECT_EQ(phases[4].first, "Grounded");
+  EXPECT_NEAR(phases[1].second, 3.1, 0.05);
+  EXPECT_LE(phases[4].second, 3.0 + 5.0);
+  EXPECT_FALSE(r.frames.back()["player"]["dead"].get<bool>());
+}
+
+TEST_F(RoleRun, ABadRoleCommandGetsOneMessageAndExitCodeTwo) {
+  struct Case {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"hurt", "usage: hurt N"},
+      {"hurt -5", "usage: hurt N"},
+      {"hurt lots", "usage: hurt N"},
+      {"spawn", "usage: spawn"},
+      {"spawn pinkRole", "'pinkRole' is not a character of the pool"},
+      {"spawn grayRole far", "'far' is not a distance"},
+      {"kill", "usage: kill <nearest|all>"},
+      {"kill everyone", "usage: kill <nearest|all>"},
+      {"knock", "usage: knock N"},
+      {"knock hard", "usage: knock N"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    Run r = Play(std::string(R"({"t": 0.5, "cmd": ")") + k.line + "\"}\n", 1.0f);
+    EXPECT_EQ(r.process.exitCode, 2);
+    EXPECT_NE(r.process.stderrText.find(k.says), std::string::npos) << r.process.stderrText;
+    // The run stops at the bad line.
+    EXPECT_TRUE(r.frames.empty() || r.frames.back()["time"].get<double>() < 0.9);
+  }
+}
+
+}  // namespace
