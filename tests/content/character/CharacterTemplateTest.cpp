@@ -195,7 +195,9 @@ TEST_F(CharacterTemplateTest, ModelSnapsBackToItsLocalPoseWithoutSmoothFollow) {
 }
 
 TEST_F(CharacterTemplateTest, RunningFromRootMotionCoversFourMetresASecond) {
-  Full f = Spawn();
+  // A computer role: its input record is what its brain (here the test) writes, where the player's
+  // own input step would write the keyboard's.
+  Full f = Spawn(game::ResoucePool::PREFIX_PREFAB + game::ResoucePool::RoleTemplateKey(AnimatorStates::RoleType::灰色_平民));
   Frames(5);
   f.info->state.move = {0, 0, 0.8f};
   Frames(15);  // get up to speed

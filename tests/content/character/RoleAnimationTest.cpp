@@ -263,7 +263,7 @@ TEST_F(RoleAnimation, FlyTakesOffFromTheGroundAndLandsWhenPressedAgain) {
   r.info->upForce = 1.0f;
   Frames(30);
   EXPECT_EQ(Base(r), "Flying");
-  EXPECT_GT(r.root->transform()->position().y, 5.0f);
+  EXPECT_GT(r.info->transform()->position().y, 5.0f);
 
   // Pressed again in the air: it lands.
   r.info->upForce = 0.0f;
