@@ -62,8 +62,23 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
     int playing = 0;
     for (ParticleSystem* p : particles_) playing += p->isPlaying() ? 1 : 0;
     j["particleSystemsPlaying"] = playing;
+    // What GL got in the last drawn frame (0 headless), and the main camera's view planned now, so
+    // a headless run shows the draw calls a window would take.
+    j["drawCalls"] = drawCalls_;
+    j["frame"] = cam ? PlanStats(PlanFrame(*cam)) : nlohmann::json(nullptr);
     return j;
   });
+}
+
+nlohmann::json RenderModule::PlanStats(const FramePlan& p) {
+  nlohmann::json j;
+  j["drawCalls"] = p.DrawCalls();
+  j["visibleRenderers"] = p.visibleRenderers;
+  j["culledRenderers"] = p.culledRenderers;
+  j["opaqueBatches"] = p.opaque.size();
+  j["transparentBatches"] = p.transparent.size();
+  j["shadowBatches"] = p.shadows ? p.shadowCasters.size() : 0;
+  return j;
 }
 
 RenderModule::~RenderModule() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/EngineModule.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/RenderSettings.h"
@@ -72,6 +74,8 @@ class RenderModule : public EngineModule {
   const FramePlan& lastPlan() const { return plan_; }
   // GL draw calls of the last drawn frame (0 headless).
   int drawCallsLastFrame() const { return drawCalls_; }
+  // A plan's draw calls and batches as the dump shows them.
+  static nlohmann::json PlanStats(const FramePlan& plan);
 
   // ---- the window ----
   // From here on frames are drawn into the window's GL context and presented. False with a
