@@ -8,7 +8,6 @@ namespace engine {
 
 class Mesh;
 class Material;
-class SkinnedMeshRenderer;
 class TextMesh;
 
 // One draw call's worth: a mesh with a material at a run of instance matrices.
@@ -18,7 +17,8 @@ struct DrawBatch {
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
   bool receiveShadows = true;
-  const SkinnedMeshRenderer* skinned = nullptr;  // drawn alone, bent by its bones
+  // Bent by bones: each instance's palette is named by FramePlan::instanceBones.
+  bool skinned = false;
 };
 
 // A corner of a camera-facing quad (particles and lines), in world space. uvk.z tells the shape:
@@ -52,6 +52,11 @@ struct FramePlan {
   int msaaSamples = 0;
 
   std::vector<glm::mat4> instances;
+  // Beside each instance: where its bones start in bonePalette and how many it has (0 0 unskinned).
+  std::vector<glm::uvec2> instanceBones;
+  // Every skinned instance's bone matrices, written once per renderer however many passes draw it:
+  // three vec4 per bone, the rows of its affine matrix (the last row is always 0 0 0 1).
+  std::vector<glm::vec4> bonePalette;
   std::vector<DrawBatch> opaque;       // sorted by material, then mesh
   std::vector<DrawBatch> transparent;  // back to front
   std::vector<DrawBatch> shadowCasters;  // by mesh; material plays no part in depth
@@ -61,6 +66,8 @@ struct FramePlan {
 
   int visibleRenderers = 0;
   int culledRenderers = 0;
+  int skinnedInstances = 0;        // skinned renderers drawn in view
+  int skinnedShadowsDropped = 0;   // skinned casters beyond the character shadow distance
 
   // The GL draw calls this plan takes: sky, batches, the shadow pass and the two sprite passes.
   int DrawCalls() const {
