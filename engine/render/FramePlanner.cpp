@@ -50,12 +50,14 @@ namespace {
 // Appends a renderer's bones to the frame's palette; its first bone and count.
 glm::uvec2 WritePalette(const SkinnedMeshRenderer& r, FramePlan& plan) {
   const size_t n = std::min(r.boneMatrices.size(), static_cast<size_t>(SkinnedMeshRenderer::kMaxBones));
-  const auto first = static_cast<uint32_t>(plan.bonePalette.size() / 3);
-  for (size_t i = 0; i < n; ++i) {
+  const size_t start = plan.bonePalette.size();
+  plan.bonePalette.resize(start + n * 3);
+  glm::vec4* out = plan.bonePalette.data() + start;
+  for (size_t i = 0; i < n; ++i, out += 3) {
     const glm::mat4& m = r.boneMatrices[i];
-    for (int row = 0; row < 3; ++row) plan.bonePalette.emplace_back(m[0][row], m[1][row], m[2][row], m[3][row]);
+    for (int row = 0; row < 3; ++row) out[row] = glm::vec4(m[0][row], m[1][row], m[2][row], m[3][row]);
   }
-  return {first, static_cast<uint32_t>(n)};
+  return {static_cast<uint32_t>(start / 3), static_cast<uint32_t>(n)};
 }
 
 // An orthographic view of a sphere around the shadowed part of the camera's view, from the sun,
