@@ -286,8 +286,7 @@ void GlRenderer::DrawBatches(const FramePlan& plan, bool shadowPass, bool transp
   glEnable(GL_CULL_FACE);
   for (const DrawBatch& b : batches) {
     if (!b.mesh || b.instanceCount == 0) continue;
-    const bool bones = b.skinned;
-    unsigned prog = shadowPass ? (bones ? depthSkinnedProgram_ : depthProgram_) : (bones ? litSkinnedProgram_ : litProgram_);
+    unsigned prog = shadowPass ? (b.skinned ? depthSkinnedProgram_ : depthProgram_) : (b.skinned ? litSkinnedProgram_ : litProgram_);
     if (prog != current) {
       glUseProgram(prog);
       current = prog;
