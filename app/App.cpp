@@ -99,6 +99,19 @@ int App::RunGame() {
   engine_ = std::make_unique<engine::Engine>(cfg);
   engine::Engine& e = *engine_;
   script_ = e.AddModule<engine::ScriptPlayer>(e);
+  // What the script's commands answer goes to stdout, a line per reply line under the command's
+  // name, so a script's "help" lists every command.
+  script_->onReply = [](const std::string& command, const std::string& reply) {
+    const std::string name = command.substr(0, command.find(' '));
+    size_t start = 0;
+    while (start <= reply.size() && !reply.empty()) {
+      size_t end = reply.find('\n', start);
+      if (end == std::string::npos) end = reply.size();
+      std::cout << name << ": " << reply.substr(start, end - start) << "\n";
+      start = end + 1;
+    }
+    std::cout.flush();
+  };
   SetUpEngine(e);
   e.AddModule<SaveSoak>(e);
   e.RegisterDumpSection("prefs", [] { return DumpPrefs(); });

@@ -1,5 +1,7 @@
 #include "app/WindowedHost.h"
 
+#include <algorithm>
+
 #include <thread>
 
 #include "engine/core/Engine.h"
@@ -57,19 +59,34 @@ bool WindowedHost::Start(engine::Engine& e, std::string& error) {
         float top = static_cast<float>(o.height());
         float panel = line * static_cast<float>(rows + 1) + 16.0f;
         o.DrawRect(0, top - panel, static_cast<float>(o.width()), panel, {0.05f, 0.06f, 0.08f, 0.82f});
-        float y = top - 8.0f;
-        size_t first = history.size() > static_cast<size_t>(rows) ? history.size() - rows : 0;
-        // Output lines may hold several lines; show each history entry's first line.
-        for (size_t i = first; i < history.size(); ++i, y -= line) {
-          std::string text = history[i].substr(0, history[i].find('\n'));
-          bool command = !text.empty() && text[0] == '>';
-          o.DrawText(10.0f, y, text, command ? glm::vec4(0.6f, 0.85f, 1.0f, 1.0f) : glm::vec4(0.9f, 0.9f, 0.9f, 1.0f), scale);
+        // Every line of every reply, the newest at the bottom; page up and down scroll back.
+        shown_.clear();
+        for (const std::string& entry : history) {
+          const bool command = entry.rfind("> ", 0) == 0;
+          size_t start = 0;
+          while (start <= entry.size()) {
+            size_t end = entry.find('\n', start);
+            if (end == std::string::npos) end = entry.size();
+            shown_.push_back({entry.substr(start, end - start), command});
+            start = end + 1;
+          }
         }
+        const int total = static_cast<int>(shown_.size());
+        scroll_ = std::clamp(scroll_, 0, std::max(0, total - rows));
+        const int last = total - scroll_;
+        const int first = std::max(0, last - rows);
+        float y = top - 8.0f;
+        for (int i = first; i < last; ++i, y -= line)
+          o.DrawText(10.0f, y, shown_[static_cast<size_t>(i)].text,
+                     shown_[static_cast<size_t>(i)].command ? glm::vec4(0.6f, 0.85f, 1.0f, 1.0f) : glm::vec4(0.9f, 0.9f, 0.9f, 1.0f),
+                     scale);
         y = top - panel + line + 4.0f;
         o.DrawText(10.0f, y, "> " + line_ + "_", {1.0f, 0.95f, 0.6f, 1.0f}, scale);
       },
       1000);
-  SetConsoleOpen(options_.dev);  // --dev starts with it open; the backquote key opens and closes it
+  // The keyboard console exists only with --dev, and starts closed: the game has the keys until the
+  // backquote key opens it. Scripted commands need none of this.
+  SetConsoleOpen(false);
   nextFrame_ = std::chrono::steady_clock::now();
   pacing_ = !options_.uncapped;
   return true;
@@ -87,6 +104,7 @@ void WindowedHost::SetConsoleOpen(bool open) {
 bool WindowedHost::OnKey(int key, bool down) {
   using engine::KeyCode;
   auto k = static_cast<KeyCode>(key);
+  if (!options_.dev) return false;
   if (!consoleOpen_) {
     if (k == KeyCode::BackQuote && down) {
       SetConsoleOpen(true);
@@ -104,6 +122,13 @@ bool WindowedHost::OnKey(int key, bool down) {
       if (!line_.empty()) engine_->console().Execute(line_);
       line_.clear();
       recall_ = 0;
+      scroll_ = 0;
+      break;
+    case KeyCode::PageUp:
+      scroll_ += 6;
+      break;
+    case KeyCode::PageDown:
+      scroll_ = std::max(0, scroll_ - 6);
       break;
     case KeyCode::Backspace:
       // Drop one UTF-8 character: continuation bytes first, then its lead byte.

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppOptions.h"
 
@@ -42,6 +43,12 @@ class WindowedHost {
   bool consoleOpen_ = false;
   std::string line_;
   int recall_ = 0;  // how far back the up key has walked through typed commands
+  int scroll_ = 0;  // lines scrolled back from the newest
+  struct ShownLine {
+    std::string text;
+    bool command = false;
+  };
+  std::vector<ShownLine> shown_;  // the overlay's lines, rebuilt in place each frame it shows
   std::chrono::steady_clock::time_point nextFrame_;
   bool pacing_ = false;
 };

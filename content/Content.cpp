@@ -5,6 +5,7 @@
 #include "content/character/CharacterTemplate.h"
 #include "content/city/CityScene.h"
 #include "content/dev/FacadeTestScene.h"
+#include "content/dev/FigureCrowd.h"
 #include "content/dev/HumanoidShowcase.h"
 #include "content/dev/MotionTestScene.h"
 #include "content/dev/RagdollTestScene.h"
@@ -38,6 +39,7 @@ void RegisterAll(engine::Engine& e) {
   HumanoidShowcase::Register(e);
   RagdollTestScene::Register(e);
   RegisterRenderTestScene(e);
+  FigureCrowd::Register(e);
 }
 
 }  // namespace content

@@ -144,9 +144,11 @@ void ScriptPlayer::PollInput() {
     std::string err;
     bool ok = true;
     if (e.kind == "cmd") {
-      auto r = engine_.console().Execute(e.body["cmd"].get<std::string>());
+      const std::string& command = e.body["cmd"].get_ref<const std::string&>();
+      auto r = engine_.console().Execute(command);
       ok = r.ok;
       err = r.output;
+      if (ok && onReply) onReply(command, r.output);
     } else {
       auto it = engine_.scriptEvents().find(e.kind);
       ok = it != engine_.scriptEvents().end() && it->second.play && it->second.play(e.body, err);

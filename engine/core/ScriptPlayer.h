@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ class ScriptPlayer : public EngineModule {
   void PollInput() override;
 
   // A failed event (an unknown command, a rejected event) stops the run with this message.
+  // Told each console command the script ran and what it answered (the program prints it).
+  std::function<void(const std::string& command, const std::string& reply)> onReply;
+
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   size_t pending() const { return events_.size() - next_; }

@@ -31,7 +31,10 @@ glm::vec2 Input::mouseScrollDelta() { return M() ? glm::vec2(0.0f, M()->mouseWhe
 
 int Input::touchCount() { return M() ? M()->touchCount() : 0; }
 Touch Input::GetTouch(int index) { return M() ? M()->GetTouch(index) : Touch{}; }
-std::vector<Touch> Input::touches() { return M() ? M()->touches() : std::vector<Touch>{}; }
+const std::vector<Touch>& Input::touches() {
+  static const std::vector<Touch> none;
+  return M() ? M()->touches() : none;
+}
 bool Input::multiTouchEnabled() { return M() ? M()->multiTouchEnabled : true; }
 void Input::SetMultiTouchEnabled(bool on) {
   if (M()) M()->multiTouchEnabled = on;

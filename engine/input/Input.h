@@ -39,7 +39,7 @@ class Input {
 
   static int touchCount();
   static Touch GetTouch(int index);
-  static std::vector<Touch> touches();
+  static const std::vector<Touch>& touches();
   static bool multiTouchEnabled();
   static void SetMultiTouchEnabled(bool on);
   // Desktop touch mode (--touch): the mouse acts as finger 0.

@@ -26,6 +26,12 @@ InputModule::InputModule(Engine& engine)
     : engine_(engine), screenW_(Screen::kHeadlessWidth), screenH_(Screen::kHeadlessHeight) {
   RegisterScriptEvents();
   g_cache = {};
+  // Room for a busy frame's events and ten fingers up front: the first mouse move or touch in the
+  // middle of play takes nothing from the heap.
+  queue_.reserve(256);
+  deferred_.reserve(64);
+  touches_.reserve(10);
+  touchList_.reserve(10);
 }
 
 InputModule::~InputModule() {
@@ -328,10 +334,10 @@ Touch InputModule::GetTouch(int index) const {
   return touches_[static_cast<size_t>(index)].touch;
 }
 
-std::vector<Touch> InputModule::touches() const {
-  std::vector<Touch> out;
-  for (int i = 0; i < touchCount(); ++i) out.push_back(touches_[static_cast<size_t>(i)].touch);
-  return out;
+const std::vector<Touch>& InputModule::touches() const {
+  touchList_.clear();
+  for (int i = 0; i < touchCount(); ++i) touchList_.push_back(touches_[static_cast<size_t>(i)].touch);
+  return touchList_;
 }
 
 glm::vec2 InputModule::ClampToScreen(glm::vec2 p) const {

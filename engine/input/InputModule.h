@@ -94,7 +94,8 @@ class InputModule : public EngineModule {
   int touchCount() const;
   // Index 0 .. touchCount()-1, in the order the fingers came down.
   Touch GetTouch(int index) const;
-  std::vector<Touch> touches() const;
+  // This frame's touches; the list is the module's own, refilled in place (no allocation a frame).
+  const std::vector<Touch>& touches() const;
   // Text typed this frame (UTF-8), for the console's line editor.
   const std::string& inputString() const { return text_; }
 
@@ -148,6 +149,7 @@ class InputModule : public EngineModule {
   std::array<ButtonState, static_cast<size_t>(KeyCode::Count)> keys_{};
   std::array<ButtonState, 3> buttons_{};
   std::vector<TouchRec> touches_;
+  mutable std::vector<Touch> touchList_;
   glm::vec2 mousePos_{0.0f}, mouseDelta_{0.0f};
   float wheel_ = 0.0f;
   float horizontal_ = 0.0f, vertical_ = 0.0f;

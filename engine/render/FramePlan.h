@@ -8,8 +8,6 @@ namespace engine {
 
 class Mesh;
 class Material;
-class MeshRenderer;
-class SkinnedMeshRenderer;
 class TextMesh;
 
 // One draw call's worth: a mesh with a material at a run of instance matrices.
@@ -19,7 +17,8 @@ struct DrawBatch {
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
   bool receiveShadows = true;
-  const SkinnedMeshRenderer* skinned = nullptr;  // drawn alone, bent by its bones
+  // Bent by bones: each instance's palette is named by FramePlan::instanceBones.
+  bool skinned = false;
 };
 
 // A corner of a camera-facing quad (particles and lines), in world space. uvk.z tells the shape:
@@ -28,38 +27,6 @@ struct SpriteVertex {
   glm::vec3 position{0.0f};
   glm::vec4 color{1.0f};
   glm::vec3 uvk{0.0f};
-};
-
-// The planner's working lists, kept with a plan so that planning a frame allocates nothing.
-struct FramePlanWork {
-  struct Item {
-    uint64_t material;
-    uint64_t mesh;  // mesh id << 1 | receives shadows
-    const MeshRenderer* renderer;
-    bool operator<(const Item& o) const { return material != o.material ? material < o.material : mesh < o.mesh; }
-  };
-  struct Far {
-    float distance2;
-    uint32_t order;  // ties keep the order the renderers came in
-    const MeshRenderer* renderer;
-  };
-  struct Quad {
-    float distance2;
-    SpriteVertex corners[4];
-  };
-  std::vector<Item> opaque, casters;
-  std::vector<const MeshRenderer*> skinned, skinnedCasters;
-  std::vector<Far> transparent;
-  std::vector<Quad> blended;
-  std::vector<glm::vec3> points, sides;
-  void Clear() {
-    opaque.clear();
-    casters.clear();
-    skinned.clear();
-    skinnedCasters.clear();
-    transparent.clear();
-    blended.clear();
-  }
 };
 
 // Everything a frame draws, culled and batched, with no GL in it: the window's renderer draws it,
@@ -85,6 +52,11 @@ struct FramePlan {
   int msaaSamples = 0;
 
   std::vector<glm::mat4> instances;
+  // Beside each instance: where its bones start in bonePalette and how many it has (0 0 unskinned).
+  std::vector<glm::uvec2> instanceBones;
+  // Every skinned instance's bone matrices, written once per renderer however many passes draw it:
+  // three vec4 per bone, the rows of its affine matrix (the last row is always 0 0 0 1).
+  std::vector<glm::vec4> bonePalette;
   std::vector<DrawBatch> opaque;       // sorted by material, then mesh
   std::vector<DrawBatch> transparent;  // back to front
   std::vector<DrawBatch> shadowCasters;  // by mesh; material plays no part in depth
@@ -94,8 +66,8 @@ struct FramePlan {
 
   int visibleRenderers = 0;
   int culledRenderers = 0;
-
-  FramePlanWork work;
+  int skinnedInstances = 0;        // skinned renderers drawn in view
+  int skinnedShadowsDropped = 0;   // skinned casters beyond the character shadow distance
 
   // The GL draw calls this plan takes: sky, batches, the shadow pass and the two sprite passes.
   int DrawCalls() const {

@@ -25,16 +25,18 @@ void FramePlan::Clear() {
   FramePlan fresh;
   // Keep the capacity of the big arrays: they are refilled every frame.
   fresh.instances.swap(instances);
+  fresh.instanceBones.swap(instanceBones);
+  fresh.bonePalette.swap(bonePalette);
   fresh.opaque.swap(opaque);
   fresh.transparent.swap(transparent);
   fresh.shadowCasters.swap(shadowCasters);
   fresh.alphaQuads.swap(alphaQuads);
   fresh.additiveQuads.swap(additiveQuads);
   fresh.texts.swap(texts);
-  fresh.work = std::move(work);
   *this = std::move(fresh);
-  work.Clear();
   instances.clear();
+  instanceBones.clear();
+  bonePalette.clear();
   opaque.clear();
   transparent.clear();
   shadowCasters.clear();
@@ -45,38 +47,17 @@ void FramePlan::Clear() {
 
 namespace {
 
-using Item = FramePlanWork::Item;
-
-// Fills batches from items sorted by key: one batch per run of equal material, mesh and shadow flag.
-void EmitBatches(std::vector<Item>& items, bool withMaterial, FramePlan& plan, std::vector<DrawBatch>& out) {
-  std::sort(items.begin(), items.end());
-  for (size_t i = 0; i < items.size();) {
-    size_t j = i;
-    DrawBatch b;
-    b.mesh = items[i].renderer->mesh.get();
-    b.material = withMaterial ? items[i].renderer->material.get() : nullptr;
-    b.receiveShadows = (items[i].mesh & 1u) != 0;
-    b.firstInstance = static_cast<uint32_t>(plan.instances.size());
-    while (j < items.size() && items[j].material == items[i].material && items[j].mesh == items[i].mesh) {
-      plan.instances.push_back(items[j].renderer->transform()->localToWorldMatrix());
-      ++j;
-    }
-    b.instanceCount = static_cast<uint32_t>(j - i);
-    out.push_back(b);
-    i = j;
+// Appends a renderer's bones to the frame's palette; its first bone and count.
+glm::uvec2 WritePalette(const SkinnedMeshRenderer& r, FramePlan& plan) {
+  const size_t n = std::min(r.boneMatrices.size(), static_cast<size_t>(SkinnedMeshRenderer::kMaxBones));
+  const size_t start = plan.bonePalette.size();
+  plan.bonePalette.resize(start + n * 3);
+  glm::vec4* out = plan.bonePalette.data() + start;
+  for (size_t i = 0; i < n; ++i, out += 3) {
+    const glm::mat4& m = r.boneMatrices[i];
+    for (int row = 0; row < 3; ++row) out[row] = glm::vec4(m[0][row], m[1][row], m[2][row], m[3][row]);
   }
-}
-
-DrawBatch Single(const MeshRenderer* r, bool withMaterial, FramePlan& plan) {
-  DrawBatch b;
-  b.mesh = r->mesh.get();
-  b.material = withMaterial ? r->material.get() : nullptr;
-  b.receiveShadows = r->receiveShadows;
-  b.firstInstance = static_cast<uint32_t>(plan.instances.size());
-  b.instanceCount = 1;
-  if (r->skinned()) b.skinned = static_cast<const SkinnedMeshRenderer*>(r);
-  plan.instances.push_back(r->transform()->localToWorldMatrix());
-  return b;
+  return {static_cast<uint32_t>(start / 3), static_cast<uint32_t>(n)};
 }
 
 // An orthographic view of a sphere around the shadowed part of the camera's view, from the sun,
@@ -111,10 +92,32 @@ glm::mat4 SunMatrix(const FramePlan& plan, const Camera& cam, float aspect, floa
   return proj * view;
 }
 
-void PlanParticles(const RenderModule& m, const Frustum& frustum, const glm::vec3& right, const glm::vec3& up,
-                   FramePlan& plan) {
-  using Quad = FramePlanWork::Quad;
-  std::vector<Quad>& blended = plan.work.blended;
+}  // namespace
+
+// One batch per run of items with equal material, mesh and flags.
+void FramePlanner::EmitBatches(const std::vector<Item>& items, bool withMaterial, FramePlan& plan, std::vector<DrawBatch>& out) {
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i;
+    DrawBatch b;
+    b.mesh = items[i].renderer->mesh.get();
+    b.material = withMaterial ? items[i].renderer->material.get() : nullptr;
+    b.receiveShadows = (items[i].mesh & 1u) != 0;
+    b.skinned = (items[i].mesh & 2u) != 0;
+    b.firstInstance = static_cast<uint32_t>(plan.instances.size());
+    while (j < items.size() && items[j].SameBatch(items[i])) {
+      plan.instances.push_back(items[j].renderer->transform()->localToWorldMatrix());
+      plan.instanceBones.push_back(items[j].bones);
+      ++j;
+    }
+    b.instanceCount = static_cast<uint32_t>(j - i);
+    out.push_back(b);
+    i = j;
+  }
+}
+
+void FramePlanner::PlanParticles(const RenderModule& m, const Frustum& frustum, const glm::vec3& right, const glm::vec3& up,
+                                 FramePlan& plan) {
+  blended_.clear();
   static const glm::vec2 kCorner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const ParticleSystem* ps : m.particleSystems()) {
     if (ps->particleCount() == 0) continue;
@@ -124,22 +127,22 @@ void PlanParticles(const RenderModule& m, const Frustum& frustum, const glm::vec
       if (half <= 0.0f || !frustum.Intersects(BoundingBox{pos, glm::vec3(half)})) continue;
       glm::vec4 color = ps->ColorOf(p);
       Quad q;
-      q.distance2 = glm::dot(pos - plan.cameraPosition, pos - plan.cameraPosition);
+      q.dist = glm::dot(pos - plan.cameraPosition, pos - plan.cameraPosition);
       for (int k = 0; k < 4; ++k) {
         glm::vec2 c = kCorner[k] * 2.0f - 1.0f;
-        q.corners[k] = SpriteVertex{pos + (right * c.x + up * c.y) * half, color, glm::vec3(kCorner[k], 0.0f)};
+        q.v[k] = SpriteVertex{pos + (right * c.x + up * c.y) * half, color, glm::vec3(kCorner[k], 0.0f)};
       }
-      if (ps->additive) plan.additiveQuads.insert(plan.additiveQuads.end(), q.corners, q.corners + 4);
-      else blended.push_back(q);
+      if (ps->additive) plan.additiveQuads.insert(plan.additiveQuads.end(), q.v, q.v + 4);
+      else blended_.push_back(q);
     }
   }
-  std::sort(blended.begin(), blended.end(), [](const Quad& a, const Quad& b) { return a.distance2 > b.distance2; });
-  for (auto& q : blended) plan.alphaQuads.insert(plan.alphaQuads.end(), q.corners, q.corners + 4);
+  std::sort(blended_.begin(), blended_.end(), [](const Quad& a, const Quad& b) { return a.dist > b.dist; });
+  for (auto& q : blended_) plan.alphaQuads.insert(plan.alphaQuads.end(), q.v, q.v + 4);
 }
 
-void PlanLines(const RenderModule& m, const glm::vec3& camRight, FramePlan& plan) {
-  std::vector<glm::vec3>& pts = plan.work.points;
-  std::vector<glm::vec3>& side = plan.work.sides;
+void FramePlanner::PlanLines(const RenderModule& m, const glm::vec3& camRight, FramePlan& plan) {
+  std::vector<glm::vec3>& pts = linePoints_;
+  std::vector<glm::vec3>& side = lineSides_;
   for (const LineRenderer* l : m.lineRenderers()) {
     int n = l->positionCount();
     if (n < 2) continue;
@@ -169,8 +172,6 @@ void PlanLines(const RenderModule& m, const glm::vec3& camRight, FramePlan& plan
     }
   }
 }
-
-}  // namespace
 
 void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& plan) {
   plan.Clear();
@@ -208,43 +209,53 @@ void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& pl
 
   const Frustum frustum(plan.viewProjection);
   const Frustum lightFrustum(plan.lightViewProjection);
-  FramePlanWork& w = plan.work;
-  std::vector<Item>& opaque = w.opaque;
-  std::vector<Item>& casters = w.casters;
-  std::vector<const MeshRenderer*>& skinned = w.skinned;
-  std::vector<const MeshRenderer*>& skinnedCasters = w.skinnedCasters;
-  std::vector<FramePlanWork::Far>& transparent = w.transparent;
+  opaque_.clear();
+  casters_.clear();
+  transparent_.clear();
+  // A character's shadow shrinks to a few pixels long before the sun's shadows end.
+  const float characterShadow = std::max(0.0f, s.characterShadowDistance);
+  const float characterShadow2 = characterShadow * characterShadow;
+  uint64_t sequence = 0;
   for (const MeshRenderer* r : m.meshRenderers()) {
     if (!r->mesh || !r->material || r->mesh->indices.empty()) continue;
-    BoundingBox b = r->bounds();
-    bool visible = frustum.Intersects(b);
+    const BoundingBox b = r->bounds();
+    const bool visible = frustum.Intersects(b);
     (visible ? plan.visibleRenderers : plan.culledRenderers) += 1;
     const Material& mat = *r->material;
-    uint64_t meshKey = r->mesh->id() << 1 | (r->receiveShadows ? 1u : 0u);
+    bool casts = plan.shadows && r->castShadows && !mat.transparent && lightFrustum.Intersects(b);
+    const glm::vec3 toBox = b.center - plan.cameraPosition;
+    const float distance2 = glm::dot(toBox, toBox);
+    if (casts && r->skinned() && distance2 > characterShadow2) {
+      casts = false;
+      ++plan.skinnedShadowsDropped;
+    }
+    if (!visible && !casts) continue;
+    // Without bones (or bone weights on its mesh) a skinned renderer draws its bind pose, and so
+    // batches with the plain renderers of its mesh.
+    glm::uvec2 bones(0u);
+    if (r->skinned() && r->mesh->skinned()) {
+      const auto& sr = static_cast<const SkinnedMeshRenderer&>(*r);
+      if (!sr.boneMatrices.empty()) bones = WritePalette(sr, plan);
+    }
+    const uint64_t skinned = bones.y > 0 ? 1u : 0u;
+    const uint64_t single = skinned && !s.instanceSkinnedMeshes ? ++sequence : 0;
+    const uint64_t meshId = r->mesh->id() << 2 | skinned << 1;
     if (visible) {
-      if (mat.transparent) {
-        glm::vec3 d = b.center - plan.cameraPosition;
-        transparent.push_back({glm::dot(d, d), static_cast<uint32_t>(transparent.size()), r});
-      } else if (r->skinned()) {
-        skinned.push_back(r);
-      } else {
-        opaque.push_back({mat.id(), meshKey, r});
-      }
+      plan.skinnedInstances += r->skinned() ? 1 : 0;
+      if (mat.transparent) transparent_.push_back({mat.id(), meshId | (r->receiveShadows ? 1u : 0u), ++sequence, r, bones, distance2});
+      else opaque_.push_back({mat.id(), meshId | (r->receiveShadows ? 1u : 0u), single, r, bones, distance2});
     }
-    if (plan.shadows && r->castShadows && !mat.transparent && lightFrustum.Intersects(b)) {
-      if (r->skinned()) skinnedCasters.push_back(r);
-      else casters.push_back({0, r->mesh->id() << 1, r});
-    }
+    if (casts) casters_.push_back({0, meshId, single, r, bones, distance2});
   }
-  EmitBatches(opaque, true, plan, plan.opaque);
-  for (const MeshRenderer* r : skinned) plan.opaque.push_back(Single(r, true, plan));
-  // Back to front; a plain sort with the order as the tie-break needs no buffer, unlike a stable one.
-  std::sort(transparent.begin(), transparent.end(), [](const FramePlanWork::Far& a, const FramePlanWork::Far& b) {
-    return a.distance2 != b.distance2 ? a.distance2 > b.distance2 : a.order < b.order;
+  std::sort(opaque_.begin(), opaque_.end());
+  EmitBatches(opaque_, true, plan, plan.opaque);
+  // Back to front; equal distances keep the order the renderers came in.
+  std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
+    return a.distance != b.distance ? a.distance > b.distance : a.single < b.single;
   });
-  for (const FramePlanWork::Far& f : transparent) plan.transparent.push_back(Single(f.renderer, true, plan));
-  EmitBatches(casters, false, plan, plan.shadowCasters);
-  for (const MeshRenderer* r : skinnedCasters) plan.shadowCasters.push_back(Single(r, false, plan));
+  EmitBatches(transparent_, true, plan, plan.transparent);
+  std::sort(casters_.begin(), casters_.end());
+  EmitBatches(casters_, false, plan, plan.shadowCasters);
 
   glm::vec3 right(plan.view[0][0], plan.view[1][0], plan.view[2][0]);
   glm::vec3 up(plan.view[0][1], plan.view[1][1], plan.view[2][1]);

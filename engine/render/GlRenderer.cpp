@@ -33,8 +33,9 @@ GlRenderer::~GlRenderer() {
   }
   for (unsigned p : {litProgram_, litSkinnedProgram_, depthProgram_, depthSkinnedProgram_, skyProgram_, spriteProgram_, overlayProgram_})
     if (p) glDeleteProgram(p);
-  unsigned buffers[] = {instanceVbo_, bonesUbo_, spriteVbo_, spriteIbo_, overlayVbo_};
+  unsigned buffers[] = {instanceVbo_, instanceBonesVbo_, spriteVbo_, spriteIbo_, overlayVbo_};
   glDeleteBuffers(5, buffers);
+  if (paletteTex_) glDeleteTextures(1, &paletteTex_);
   unsigned vaos[] = {emptyVao_, spriteVao_, overlayVao_};
   glDeleteVertexArrays(3, vaos);
   FreeTarget(msaa_);
@@ -65,10 +66,8 @@ bool GlRenderer::Init(std::string& error) {
 
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
-  glGenBuffers(1, &bonesUbo_);
-  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
-  glBufferData(GL_UNIFORM_BUFFER, sizeof(glm::mat4) * SkinnedMeshRenderer::kMaxBones, nullptr, GL_DYNAMIC_DRAW);
-  glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  glGenBuffers(1, &instanceBonesVbo_);
+  glGenTextures(1, &paletteTex_);
 
   glGenVertexArrays(1, &spriteVao_);
   glGenBuffers(1, &spriteVbo_);
@@ -187,8 +186,7 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
       glVertexAttribPointer(static_cast<GLuint>(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
       offset += static_cast<size_t>(sizes[a]) * sizeof(float);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint a = 6; a < 10; ++a) {
+    for (GLuint a = 6; a <= 10; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -240,6 +238,43 @@ void GlRenderer::BindInstances(uint32_t firstInstance) {
   size_t base = static_cast<size_t>(firstInstance) * sizeof(glm::mat4);
   for (GLuint c = 0; c < 4; ++c)
     glVertexAttribPointer(6 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBonesVbo_);
+  glVertexAttribIPointer(10, 2, GL_UNSIGNED_INT, sizeof(glm::uvec2),
+                         reinterpret_cast<void*>(static_cast<size_t>(firstInstance) * sizeof(glm::uvec2)));
+}
+
+// The instance matrices, each instance's bone range and the bone palette, once for all passes.
+void GlRenderer::UploadInstances(const FramePlan& plan) {
+  const size_t n = plan.instances.size();
+  if (n > instanceCapacity_) instanceCapacity_ = n + n / 2 + 64;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
+  if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)), plan.instances.data());
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBonesVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::uvec2)), nullptr, GL_STREAM_DRAW);
+  if (n && plan.instanceBones.size() == n)
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::uvec2)), plan.instanceBones.data());
+
+  static_assert(kPaletteWidth == 1024, "the skinning shader finds a texel's row and column by shifting by 10");
+  const size_t texels = plan.bonePalette.size();
+  const int rows = static_cast<int>((texels + kPaletteWidth - 1) / kPaletteWidth);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, paletteTex_);
+  if (rows > paletteRows_ || paletteRows_ == 0) {
+    // Grows with room to spare, so a crowd that comes and goes does not remake it every frame.
+    paletteRows_ = std::max(rows + rows / 2, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPaletteWidth, paletteRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+    // Float textures filter in neither GL ES 3.0 nor here without mipmaps: nearest, one level.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  const size_t full = texels / kPaletteWidth, rest = texels % kPaletteWidth;
+  if (full)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPaletteWidth, static_cast<GLsizei>(full), GL_RGBA, GL_FLOAT, plan.bonePalette.data());
+  if (rest)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(full), static_cast<GLsizei>(rest), 1, GL_RGBA, GL_FLOAT,
+                    plan.bonePalette.data() + full * kPaletteWidth);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 // ---- the scene ----
@@ -251,19 +286,12 @@ void GlRenderer::DrawBatches(const FramePlan& plan, bool shadowPass, bool transp
   glEnable(GL_CULL_FACE);
   for (const DrawBatch& b : batches) {
     if (!b.mesh || b.instanceCount == 0) continue;
-    bool bones = b.skinned && !b.skinned->boneMatrices.empty() && b.mesh->skinned();
-    unsigned prog = shadowPass ? (bones ? depthSkinnedProgram_ : depthProgram_) : (bones ? litSkinnedProgram_ : litProgram_);
+    unsigned prog = shadowPass ? (b.skinned ? depthSkinnedProgram_ : depthProgram_) : (b.skinned ? litSkinnedProgram_ : litProgram_);
     if (prog != current) {
       glUseProgram(prog);
       current = prog;
       glUniformMatrix4fv(U(prog, "uViewProj"), 1, GL_FALSE,
                          glm::value_ptr(shadowPass ? plan.lightViewProjection : plan.viewProjection));
-    }
-    if (bones) {
-      size_t n = std::min(b.skinned->boneMatrices.size(), static_cast<size_t>(SkinnedMeshRenderer::kMaxBones));
-      glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
-      glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)), b.skinned->boneMatrices.data());
-      glBindBufferBase(GL_UNIFORM_BUFFER, 0, bonesUbo_);
     }
     if (!shadowPass && b.material) {
       const Material& m = *b.material;
@@ -300,11 +328,7 @@ void GlRenderer::DrawScene(const FramePlan& plan, const RenderSettings& s, const
   glFrontFace(GL_CW);  // our meshes wind clockwise seen from outside
   glCullFace(GL_BACK);
 
-  if (plan.instances.size() > instanceCapacity_) instanceCapacity_ = plan.instances.size() + plan.instances.size() / 2 + 64;
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(glm::mat4)), nullptr, GL_STREAM_DRAW);
-  if (!plan.instances.empty())
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(glm::mat4)), plan.instances.data());
+  UploadInstances(plan);
 
   // The sun's depth.
   if (plan.shadows) {
@@ -376,6 +400,8 @@ void GlRenderer::DrawScene(const FramePlan& plan, const RenderSettings& s, const
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, paletteTex_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
   }

@@ -13,7 +13,8 @@ class Mesh;
 class Overlay2D;
 
 // Draws FramePlans with OpenGL 3.3 core, keeping to what GL ES 3.0 also has (instanced arrays,
-// depth textures with compare, uniform blocks, framebuffer blits): the sun's shadow map, then
+// integer attributes, depth textures with compare, float textures read with texelFetch, framebuffer
+// blits): the sun's shadow map, then
 // sky, opaque batches, the world passes of others, transparent surfaces and sprites, into an
 // off-screen target (multisampled at the high quality level) that is kept for screenshots and
 // copied to the window. Needs a current context; never created headless.
@@ -56,6 +57,7 @@ class GlRenderer {
 
   GpuMesh& Upload(const Mesh& mesh);
   void BindInstances(uint32_t firstInstance);
+  void UploadInstances(const FramePlan& plan);
   void MakeTarget(Target& t, int w, int h, int samples);
   void FreeTarget(Target& t);
   void MakeShadowMap(int size);
@@ -71,9 +73,13 @@ class GlRenderer {
   unsigned litProgram_ = 0, litSkinnedProgram_ = 0, depthProgram_ = 0, depthSkinnedProgram_ = 0;
   unsigned skyProgram_ = 0, spriteProgram_ = 0, overlayProgram_ = 0;
   unsigned emptyVao_ = 0;
-  unsigned instanceVbo_ = 0;
+  unsigned instanceVbo_ = 0, instanceBonesVbo_ = 0;
   size_t instanceCapacity_ = 0;
-  unsigned bonesUbo_ = 0;
+  // The frame's bone palette: an RGBA32F texture kPaletteWidth texels wide, three texels a bone.
+  // A texture because GL ES 3.0 promises uniform blocks of only 16 KB (about 85 bones).
+  static constexpr int kPaletteWidth = 1024;
+  unsigned paletteTex_ = 0;
+  int paletteRows_ = 0;
   unsigned spriteVao_ = 0, spriteVbo_ = 0, spriteIbo_ = 0;
   size_t spriteQuadCapacity_ = 0;
   unsigned overlayVao_ = 0, overlayVbo_ = 0;

@@ -11,20 +11,45 @@ namespace {
 
 // ---- shaders: GLSL 3.30 core and GLSL ES 3.00 share these bodies ----
 
+// Skinning for the lit and shadow programs: an instance's bones are a run of the palette texture,
+// three texels (the rows of an affine matrix) each; aBones names the run's first bone and length.
+const char* kSkinning = R"(
+#ifdef SKINNED
+layout(location = 4) in vec4 aBoneIndex;
+layout(location = 5) in vec4 aBoneWeight;
+layout(location = 10) in uvec2 aBones;
+uniform highp sampler2D uBonePalette;
+vec4 paletteTexel(int t) { return texelFetch(uBonePalette, ivec2(t & 1023, t >> 10), 0); }
+void addBone(float index, float weight, inout vec4 r0, inout vec4 r1, inout vec4 r2) {
+  int t = (int(aBones.x) + clamp(int(index), 0, int(aBones.y) - 1)) * 3;
+  r0 += paletteTexel(t) * weight;
+  r1 += paletteTexel(t + 1) * weight;
+  r2 += paletteTexel(t + 2) * weight;
+}
+// The weighted sum of the vertex's bones as three rows; weights that do not add up to one are
+// scaled so they do. Figures made of rigid parts use one bone a vertex: the others are skipped.
+void skinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
+  vec4 w = aBoneWeight / max(dot(aBoneWeight, vec4(1.0)), 1e-6);
+  r0 = vec4(0.0);
+  r1 = vec4(0.0);
+  r2 = vec4(0.0);
+  addBone(aBoneIndex.x, w.x, r0, r1, r2);
+  if (w.y > 0.0) addBone(aBoneIndex.y, w.y, r0, r1, r2);
+  if (w.z > 0.0) addBone(aBoneIndex.z, w.z, r0, r1, r2);
+  if (w.w > 0.0) addBone(aBoneIndex.w, w.w, r0, r1, r2);
+}
+#endif
+)";
+
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 aBoneIndex;
-layout(location = 5) in vec4 aBoneWeight;
 layout(location = 6) in vec4 aModel0;
 layout(location = 7) in vec4 aModel1;
 layout(location = 8) in vec4 aModel2;
 layout(location = 9) in vec4 aModel3;
 uniform mat4 uViewProj;
-#ifdef SKINNED
-layout(std140) uniform Bones { mat4 uBones[128]; };
-#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -33,10 +58,10 @@ void main() {
   vec4 p = vec4(aPosition, 1.0);
   vec3 n = aNormal;
 #ifdef SKINNED
-  mat4 skin = uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
-              uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w;
-  p = skin * p;
-  n = mat3(skin) * n;
+  vec4 r0, r1, r2;
+  skinRows(r0, r1, r2);
+  p = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
+  n = vec3(dot(r0.xyz, n), dot(r1.xyz, n), dot(r2.xyz, n));
 #endif
   vec4 world = model * p;
   // Inverse-transpose of a rotation-and-scale matrix without building it: divide by scale squared.
@@ -139,21 +164,17 @@ void main() {
 
 const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec4 aBoneIndex;
-layout(location = 5) in vec4 aBoneWeight;
 layout(location = 6) in vec4 aModel0;
 layout(location = 7) in vec4 aModel1;
 layout(location = 8) in vec4 aModel2;
 layout(location = 9) in vec4 aModel3;
 uniform mat4 uViewProj;
-#ifdef SKINNED
-layout(std140) uniform Bones { mat4 uBones[128]; };
-#endif
 void main() {
   vec4 p = vec4(aPosition, 1.0);
 #ifdef SKINNED
-  p = (uBones[int(aBoneIndex.x)] * aBoneWeight.x + uBones[int(aBoneIndex.y)] * aBoneWeight.y +
-       uBones[int(aBoneIndex.z)] * aBoneWeight.z + uBones[int(aBoneIndex.w)] * aBoneWeight.w) * p;
+  vec4 r0, r1, r2;
+  skinRows(r0, r1, r2);
+  p = vec4(dot(r0, p), dot(r1, p), dot(r2, p), 1.0);
 #endif
   gl_Position = uViewProj * (mat4(aModel0, aModel1, aModel2, aModel3) * p);
 }
@@ -275,7 +296,9 @@ bool GlRenderer::BuildPrograms(std::string& error) {
                                    : "#version 330 core\n";
   auto link = [&](const char* vs, const char* fs, const char* defines, const char* what) -> unsigned {
     std::string err;
-    unsigned v = Compile(GL_VERTEX_SHADER, header + defines + vs, err);
+    // The lit and shadow vertex shaders share the skinning functions.
+    const bool world = vs == kLitVertex || vs == kDepthVertex;
+    unsigned v = Compile(GL_VERTEX_SHADER, header + defines + (world ? kSkinning : "") + vs, err);
     if (!v) {
       error = std::string(what) + " vertex shader: " + err;
       return 0;
@@ -301,8 +324,13 @@ bool GlRenderer::BuildPrograms(std::string& error) {
       glDeleteProgram(p);
       return 0;
     }
-    unsigned block = glGetUniformBlockIndex(p, "Bones");
-    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, 0);
+    // The bone palette sits on texture unit 1 (the shadow map on 0).
+    int palette = glGetUniformLocation(p, "uBonePalette");
+    if (palette >= 0) {
+      glUseProgram(p);
+      glUniform1i(palette, 1);
+      glUseProgram(0);
+    }
     return p;
   };
   litProgram_ = link(kLitVertex, kLitFragment, "", "lit");

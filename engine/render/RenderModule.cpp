@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +57,9 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
                                SetQualityLevel(a[0][0] - '0');
                                return Console::Result{true, "quality " + a[0]};
                              });
+  engine_.console().Register(
+      "skinning", "skinning [instanced|single] [shadows METRES]: shows or sets how skinned meshes draw and how far characters cast shadows",
+      Console::Args{0, 3}, [this](const std::vector<std::string>& a) { return SkinningCommand(a); });
   engine_.RegisterDumpSection("render", [this] {
     nlohmann::json j;
     j["quality"] = quality_;
@@ -62,8 +68,56 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
     int playing = 0;
     for (ParticleSystem* p : particles_) playing += p->isPlaying() ? 1 : 0;
     j["particleSystemsPlaying"] = playing;
+    // What GL got in the last drawn frame (0 headless), and the main camera's view planned now, so
+    // a headless run shows the draw calls a window would take.
+    j["drawCalls"] = drawCalls_;
+    j["skinnedInstancing"] = settings.instanceSkinnedMeshes;
+    j["characterShadowDistance"] = settings.characterShadowDistance;
+    j["frame"] = cam ? PlanStats(PlanFrame(*cam)) : nlohmann::json(nullptr);
     return j;
   });
+}
+
+nlohmann::json RenderModule::PlanStats(const FramePlan& p) {
+  nlohmann::json j;
+  j["drawCalls"] = p.DrawCalls();
+  j["visibleRenderers"] = p.visibleRenderers;
+  j["culledRenderers"] = p.culledRenderers;
+  j["opaqueBatches"] = p.opaque.size();
+  j["transparentBatches"] = p.transparent.size();
+  j["shadowBatches"] = p.shadows ? p.shadowCasters.size() : 0;
+  int skinnedBatches = 0;
+  for (const DrawBatch& b : p.opaque) skinnedBatches += b.skinned ? 1 : 0;
+  j["skinnedInstances"] = p.skinnedInstances;
+  j["skinnedBatches"] = skinnedBatches;
+  j["skinnedShadowsDropped"] = p.skinnedShadowsDropped;
+  return j;
+}
+
+Console::Result RenderModule::SkinningCommand(const std::vector<std::string>& a) {
+  const char* usage = "usage: skinning [instanced|single] [shadows METRES]";
+  // Read the whole line before changing anything: a bad word leaves the settings as they were.
+  bool instanced = settings.instanceSkinnedMeshes;
+  float shadows = settings.characterShadowDistance;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == "instanced" || a[i] == "single") {
+      instanced = a[i] == "instanced";
+    } else if (a[i] == "shadows") {
+      if (i + 1 >= a.size()) return {false, usage};
+      const std::string& v = a[++i];
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), shadows);
+      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(shadows) || shadows < 0.0f)
+        return {false, "skinning: shadows takes a distance in metres, 0 or more (not '" + v + "')"};
+    } else {
+      return {false, std::string("skinning: unknown '") + a[i] + "'; " + usage};
+    }
+  }
+  settings.instanceSkinnedMeshes = instanced;
+  settings.characterShadowDistance = shadows;
+  char distance[32];
+  std::snprintf(distance, sizeof distance, "%g", settings.characterShadowDistance);
+  return {true, std::string("skinning ") + (settings.instanceSkinnedMeshes ? "instanced" : "single") + ", character shadows to " +
+                    distance + " m"};
 }
 
 RenderModule::~RenderModule() {
@@ -159,7 +213,7 @@ void RenderModule::SimulateParticles(float dt) {
 }
 
 const FramePlan& RenderModule::PlanFrame(const Camera& camera) {
-  FramePlanner::Build(*this, camera, plan_);
+  planner_.Build(*this, camera, plan_);
   return plan_;
 }
 
@@ -172,7 +226,7 @@ void RenderModule::Render() {
 void RenderModule::DrawToWindow() {
   Camera* cam = mainCamera();
   if (cam) {
-    FramePlanner::Build(*this, *cam, plan_);
+    planner_.Build(*this, *cam, plan_);
   } else {
     plan_.Clear();
     plan_.width = window_->drawableWidth();

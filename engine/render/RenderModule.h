@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Console.h"
 #include "engine/core/EngineModule.h"
 #include "engine/render/FramePlan.h"
+#include "engine/render/FramePlanner.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/render/RenderSettings.h"
 
@@ -26,7 +30,8 @@ class GlRenderer;
 // The render subsystem: knows every live camera, light, renderer, particle system, line and 3D
 // text, simulates particles every frame (also headless) and, once a window is attached, culls,
 // batches and draws the main camera's view with the sun's shadow, hemisphere ambient and fog.
-// Headless it touches neither SDL video nor GL. Console commands: "screenshot FILE", "quality [N]".
+// Headless it touches neither SDL video nor GL. Console commands: "screenshot FILE", "quality [N]",
+// "skinning [instanced|single] [shadows METRES]".
 class RenderModule : public EngineModule {
  public:
   explicit RenderModule(Engine& engine);
@@ -73,6 +78,8 @@ class RenderModule : public EngineModule {
   const FramePlan& lastPlan() const { return plan_; }
   // GL draw calls of the last drawn frame (0 headless).
   int drawCallsLastFrame() const { return drawCalls_; }
+  // A plan's draw calls and batches as the dump shows them.
+  static nlohmann::json PlanStats(const FramePlan& plan);
 
   // ---- the window ----
   // From here on frames are drawn into the window's GL context and presented. False with a
@@ -106,6 +113,7 @@ class RenderModule : public EngineModule {
   void AddTo(std::vector<T*>& list, T* item);
   template <class T>
   void RemoveFrom(std::vector<T*>& list, T* item);
+  Console::Result SkinningCommand(const std::vector<std::string>& args);
   void SimulateParticles(float dt);
   void DrawToWindow();
   void TakeScreenshot();
@@ -126,6 +134,7 @@ class RenderModule : public EngineModule {
   std::vector<LineRenderer*> lines_;
   std::vector<TextMesh*> texts_;
   uint32_t particleSeeds_ = 0;
+  FramePlanner planner_;
   FramePlan plan_;
   int drawCalls_ = 0;
   Window* window_ = nullptr;

@@ -22,6 +22,13 @@ struct RenderSettings {
   glm::vec3 skyColor{0.38f, 0.56f, 0.82f};
   // Shadows reach this far from the camera (and no further than the far clip).
   float shadowDistance = 70.0f;
+  // Skinned renderers (characters) cast shadows only this close to the camera: further off a
+  // figure is some 25 pixels tall at 720 lines and its shadow is not missed, while a crowd's
+  // shadows cost the shadow map every one of their triangles. 0: characters cast none.
+  float characterShadowDistance = 40.0f;
+  // Renderers sharing mesh and material draw in one call, skinned ones too (each instance with its
+  // own bones). Off, every skinned renderer is its own draw call: for comparing the two.
+  bool instanceSkinnedMeshes = true;
   // The sun; empty: the first enabled directional light.
   Ref<Light> sun;
 };

@@ -94,6 +94,25 @@ TEST_F(CommandLine, DumpEveryWritesAJsonLinesSeries) {
   EXPECT_EQ(frames, (std::vector<int>{4, 8, 10}));
 }
 
+// A script's console commands answer on stdout: every line of every reply, under the command's name.
+TEST_F(CommandLine, ScriptedCommandsPrintTheirWholeRepliesOnStdout) {
+  Write("h.jsonl", "{\"t\": 0.1, \"cmd\": \"help\"}\n{\"t\": 0.2, \"cmd\": \"timescale 0.5\"}\n");
+  auto r = Run({"--headless", "--scene", "Empty", "--frames", "10", "--input", Path("h.jsonl")});
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  std::vector<std::string> lines;
+  std::istringstream out(r.stdoutText);
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  size_t help = 0;
+  for (const std::string& l : lines) help += l.rfind("help: ", 0) == 0;
+  // One line per command, and every command the console knows is among them.
+  EXPECT_GE(help, 5u) << r.stdoutText;
+  for (const char* cmd : {"timescale", "quit", "money", "star", "teleport", "screenshot"})
+    EXPECT_NE(r.stdoutText.find(std::string("help: ") + cmd), std::string::npos) << cmd << "\n" << r.stdoutText;
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("timescale: ", 0) == 0; }),
+            lines.end())
+      << r.stdoutText;
+}
+
 TEST_F(CommandLine, QuitCommandEndsTheRun) {
   Write("q.jsonl", "{\"t\": 0.5, \"cmd\": \"quit\"}\n");
   auto r = Run({"--headless", "--scene", "Empty", "--input", Path("q.jsonl"), "--dump", Path("q.json")});

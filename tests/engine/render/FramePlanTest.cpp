@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/AllocationCounter.h"
 #include "RenderRig.h"
 #include "engine/render/FramePlan.h"
 #include "engine/render/LineRenderer.h"
@@ -225,26 +226,240 @@ TEST(FramePlanTexts, LiveLabelsWithTextAreListedForTheUiToDraw) {
   EXPECT_EQ(plan.texts[0], a);
 }
 
-TEST(FramePlanSkinning, SkinnedRenderersDrawAloneWithTheirBones) {
+// Which renderer an instance is: figures in these tests stand at distinct positions.
+const engine::SkinnedMeshRenderer* RendererAt(const std::vector<engine::SkinnedMeshRenderer*>& rs, const glm::mat4& instance) {
+  for (const auto* r : rs)
+    if (r->transform()->position() == glm::vec3(instance[3])) return r;
+  return nullptr;
+}
+
+// Every instance of every skinned batch: its renderer has the batch's mesh, and the palette run it
+// names holds that renderer's bones, row by row.
+void ExpectPalettesMatch(const engine::FramePlan& plan, const std::vector<engine::DrawBatch>& batches,
+                         const std::vector<engine::SkinnedMeshRenderer*>& rs, const char* pass) {
+  ASSERT_EQ(plan.instanceBones.size(), plan.instances.size());
+  for (const auto& b : batches) {
+    if (!b.skinned) continue;
+    for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i) {
+      const auto* r = RendererAt(rs, plan.instances[i]);
+      ASSERT_NE(r, nullptr) << pass;
+      EXPECT_EQ(r->mesh.get(), b.mesh) << pass;
+      glm::uvec2 range = plan.instanceBones[i];
+      ASSERT_EQ(range.y, r->boneMatrices.size()) << pass;
+      ASSERT_LE((range.x + range.y) * 3, plan.bonePalette.size()) << pass;
+      for (uint32_t bone = 0; bone < range.y; ++bone)
+        for (int row = 0; row < 3; ++row) {
+          const glm::mat4& m = r->boneMatrices[bone];
+          EXPECT_EQ(plan.bonePalette[(range.x + bone) * 3 + static_cast<uint32_t>(row)],
+                    glm::vec4(m[0][row], m[1][row], m[2][row], m[3][row]))
+              << pass << " bone " << bone << " row " << row;
+        }
+    }
+  }
+}
+
+// A crowd: 100 figures in eight looks (eight meshes, one shared material, as the humanoids are),
+// each in its own pose, all in view over a floor.
+struct Crowd {
   RenderRig r;
-  auto mesh = Mesh::Box();
-  mesh->boneIndices.assign(mesh->vertices.size(), glm::vec4(0.0f));
-  mesh->boneWeights.assign(mesh->vertices.size(), glm::vec4(1, 0, 0, 0));
+  std::vector<engine::SkinnedMeshRenderer*> figures;
+  Crowd() {
+    r.Add(Mesh::Plane(200, 200), Material::Create({0.6f, 0.6f, 0.6f, 1}), {0, 0, 30})->castShadows = false;
+    std::vector<engine::MeshPtr> looks;
+    for (int i = 0; i < 8; ++i) looks.push_back(testutil::TwoBoneFigure({0.1f * i, 0.5f, 1.0f - 0.1f * i, 1}));
+    auto mat = Material::Create({1, 1, 1, 1});
+    for (int i = 0; i < 100; ++i) {
+      glm::vec3 pos(static_cast<float>(i % 10) * 2.0f - 9.0f, 0.0f, 8.0f + static_cast<float>(i / 10) * 2.0f);
+      figures.push_back(r.AddSkinned(looks[static_cast<size_t>(i) % 8], mat, pos, testutil::Bend(3.6f * i, i % 5)));
+    }
+    r.camera->transform()->SetPosition({0, 6, -4});
+    r.camera->transform()->LookAt({0, 0, 18});
+  }
+};
+
+int SkinnedBatches(const std::vector<engine::DrawBatch>& batches, uint32_t* instances = nullptr) {
+  int n = 0;
+  for (const auto& b : batches)
+    if (b.skinned) {
+      ++n;
+      if (instances) *instances += b.instanceCount;
+    }
+  return n;
+}
+
+TEST(FramePlanSkinning, HundredFiguresInEightLooksDrawInOneBatchPerLookAndPass) {
+  Crowd c;
+  const engine::FramePlan& plan = c.r.render->PlanFrame(*c.r.camera);
+  ASSERT_TRUE(plan.shadows);
+  EXPECT_EQ(plan.skinnedInstances, 100);
+  uint32_t drawn = 0, shadowed = 0;
+  EXPECT_EQ(SkinnedBatches(plan.opaque, &drawn), 8) << "one body batch per look";
+  EXPECT_EQ(SkinnedBatches(plan.shadowCasters, &shadowed), 8) << "one shadow batch per look";
+  EXPECT_EQ(drawn, 100u);
+  EXPECT_EQ(shadowed, 100u);
+  EXPECT_EQ(plan.DrawCalls(), 1 + 1 + 8 + 8) << "sky, floor, bodies and shadows";
+  EXPECT_EQ(plan.bonePalette.size(), 100u * 2u * 3u) << "a figure's bones go in once, though two passes draw it";
+  ExpectPalettesMatch(plan, plan.opaque, c.figures, "bodies");
+  ExpectPalettesMatch(plan, plan.shadowCasters, c.figures, "shadows");
+
+  // One by one, as it was: a draw call per figure in each pass, the same bones.
+  c.r.render->settings.instanceSkinnedMeshes = false;
+  const engine::FramePlan& single = c.r.render->PlanFrame(*c.r.camera);
+  EXPECT_EQ(SkinnedBatches(single.opaque), 100);
+  EXPECT_EQ(SkinnedBatches(single.shadowCasters), 100);
+  EXPECT_EQ(single.DrawCalls(), 1 + 1 + 100 + 100);
+  ExpectPalettesMatch(single, single.opaque, c.figures, "bodies one by one");
+}
+
+TEST(FramePlanSkinning, CullingPerFigureAndShadowsOnlyForNearCharacters) {
+  RenderRig r;
+  r.camera->farClipPlane = 300.0f;
+  r.render->settings.shadowDistance = 70.0f;
+  r.render->settings.characterShadowDistance = 40.0f;
+  auto mesh = testutil::TwoBoneFigure({1, 0, 0, 1});
   auto mat = Material::Create({1, 1, 1, 1});
-  for (int i = 0; i < 2; ++i) {
-    engine::SceneObject* o = r.e.scene().CreateObject("body");
-    o->transform()->SetPosition({static_cast<float>(i), 0, 10});
-    auto* s = o->AddComponent<engine::SkinnedMeshRenderer>();
-    s->mesh = mesh;
-    s->material = mat;
-    s->boneMatrices = {glm::mat4(1.0f)};
+  struct Case {
+    const char* what;
+    glm::vec3 pos;
+    bool drawn, castsAt40, castsAt0, castsAt100;
+  };
+  const std::vector<Case> cases = {
+      {"near, ahead", {0, 0, 10}, true, true, false, true},
+      {"beyond the character shadow distance", {2, 0, 55}, true, false, false, true},
+      {"beyond the sun's shadows", {-2, 0, 200}, true, false, false, false},
+      {"far to the side", {300, 0, 10}, false, false, false, false},
+  };
+  std::vector<engine::SkinnedMeshRenderer*> rs;
+  for (const Case& k : cases) rs.push_back(r.AddSkinned(mesh, mat, k.pos, testutil::Bend(30)));
+  auto* box = r.Add(Mesh::Box(), mat, {-2, 0.5f, 55});  // props keep their shadows at any distance
+  auto has = [&](const std::vector<engine::DrawBatch>& batches, const glm::vec3& pos) {
+    for (const auto& b : batches)
+      for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i)
+        if (glm::vec3(r.render->lastPlan().instances[i][3]) == pos) return true;
+    return false;
+  };
+  for (float distance : {40.0f, 0.0f, 100.0f}) {
+    r.render->settings.characterShadowDistance = distance;
+    const engine::FramePlan& plan = r.render->PlanFrame(*r.camera);
+    int dropped = 0;
+    for (const Case& k : cases) {
+      bool casts = distance == 40.0f ? k.castsAt40 : distance == 0.0f ? k.castsAt0 : k.castsAt100;
+      EXPECT_EQ(has(plan.opaque, k.pos), k.drawn) << k.what;
+      EXPECT_EQ(has(plan.shadowCasters, k.pos), casts) << k.what << " at " << distance << " m";
+      // Dropped: a caster the sun would have drawn, left out for its distance.
+      dropped += (k.castsAt100 && !casts) ? 1 : 0;
+    }
+    EXPECT_EQ(plan.skinnedShadowsDropped, dropped) << distance;
+    EXPECT_TRUE(has(plan.shadowCasters, box->transform()->position())) << distance;
+    EXPECT_EQ(plan.skinnedInstances, 3) << distance;
   }
+}
+
+TEST(FramePlanSkinning, WithoutBonesAFigureIsAPlainMeshAndBatchesWithThem) {
+  RenderRig r;
+  auto mesh = testutil::TwoBoneFigure({1, 0, 0, 1});
+  auto mat = Material::Create({1, 1, 1, 1});
+  r.Add(mesh, mat, {0, 0, 10});  // the same mesh on a plain renderer
+  auto* bindPose = r.AddSkinned(mesh, mat, {1, 0, 10}, {});
+  auto* unweighted = r.AddSkinned(Mesh::Box(), mat, {2, 0, 10}, testutil::Bend(90));  // bones, but a mesh without weights
+  std::vector<glm::mat4> many(engine::SkinnedMeshRenderer::kMaxBones + 40, glm::mat4(1.0f));
+  auto* tooMany = r.AddSkinned(mesh, mat, {3, 0, 10}, many);
+  (void)bindPose;
+  (void)unweighted;
   const engine::FramePlan& plan = r.render->PlanFrame(*r.camera);
-  ASSERT_EQ(plan.opaque.size(), 2u) << "bones differ per renderer, so no instancing";
-  for (auto& b : plan.opaque) {
-    ASSERT_NE(b.skinned, nullptr);
-    EXPECT_EQ(b.skinned->boneMatrices.size(), 1u);
+  EXPECT_EQ(plan.skinnedInstances, 3);
+  ASSERT_EQ(plan.opaque.size(), 3u) << "figure mesh plain, box plain, figure mesh skinned";
+  for (const auto& b : plan.opaque) {
+    if (b.mesh == mesh.get() && !b.skinned) {
+      EXPECT_EQ(b.instanceCount, 2u) << "the bind pose draws with the plain renderer";
+    }
+    if (b.skinned) {
+      ASSERT_EQ(b.instanceCount, 1u);
+      EXPECT_EQ(plan.instanceBones[b.firstInstance].y, static_cast<uint32_t>(engine::SkinnedMeshRenderer::kMaxBones))
+          << "bones past the limit are left out";
+      EXPECT_EQ(glm::vec3(plan.instances[b.firstInstance][3]), tooMany->transform()->position());
+    } else {
+      for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i)
+        EXPECT_EQ(plan.instanceBones[i], glm::uvec2(0u));
+    }
   }
+}
+
+TEST(FramePlanSkinning, PlanningACrowdAllocatesNothingOnceWarm) {
+  Crowd c;
+  auto* fx = c.r.e.scene().CreateObject("fx")->AddComponent<engine::ParticleSystem>();
+  fx->transform()->SetPosition({0, 1, 12});
+  fx->playOnAwake = false;
+  fx->Emit(20);
+  auto* line = c.r.e.scene().CreateObject("line")->AddComponent<engine::LineRenderer>();
+  line->SetPositions({{-1, 1, 10}, {0, 2, 10}, {1, 1, 10}});
+  auto glass = Material::Create({1, 1, 1, 0.5f});
+  glass->transparent = true;
+  for (int i = 0; i < 3; ++i) c.r.Add(Mesh::Sphere(), glass, {static_cast<float>(i), 1, 14});
+  for (int warm = 0; warm < 2; ++warm) c.r.render->PlanFrame(*c.r.camera);
+  std::vector<glm::mat4> arms;
+  for (int a = 0; a < 200; ++a) arms.push_back(testutil::Bend(static_cast<float>(a))[1]);
+  ASSERT_TRUE(engine::AllocationCounter::hooked());
+  uint64_t allocations = 0;
+  {
+    const uint64_t before = engine::AllocationCounter::ThisThread();
+    for (int frame = 0; frame < 10; ++frame) {
+      // The crowd moves and bends between frames, as it would when walking.
+      for (size_t i = 0; i < c.figures.size(); ++i) {
+        auto* f = c.figures[i];
+        f->transform()->SetPosition(f->transform()->position() + glm::vec3(0, 0, 0.01f));
+        f->boneMatrices[1] = arms[(static_cast<size_t>(frame) * 10 + i) % arms.size()];
+      }
+      c.r.render->PlanFrame(*c.r.camera);
+    }
+    allocations = engine::AllocationCounter::ThisThread() - before;
+  }
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(c.r.render->lastPlan().skinnedInstances, 100);
+}
+
+TEST(RenderConsole, SkinningCommandAndTheRenderDump) {
+  Crowd c;
+  engine::Console& con = c.r.e.console();
+  struct Case {
+    const char* line;
+    bool ok;
+    bool instanced;
+    float shadows;
+  };
+  const std::vector<Case> cases = {
+      {"skinning", true, true, 40.0f},
+      {"skinning single", true, false, 40.0f},
+      {"skinning shadows 25.5 instanced", true, true, 25.5f},
+      {"skinning shadows 0", true, true, 0.0f},
+      {"skinning shadows -3", false, true, 0.0f},
+      {"skinning single shadows x", false, true, 0.0f},
+      {"skinning shadows far", false, true, 0.0f},
+      {"skinning shadows 1e999", false, true, 0.0f},
+      {"skinning shadows", false, true, 0.0f},
+      {"skinning batched", false, true, 0.0f},
+      {"skinning shadows 20", true, true, 20.0f},
+  };
+  for (const Case& k : cases) {
+    auto r = con.Execute(k.line);
+    EXPECT_EQ(r.ok, k.ok) << k.line << ": " << r.output;
+    EXPECT_FALSE(r.output.empty()) << k.line;
+    EXPECT_EQ(c.r.render->settings.instanceSkinnedMeshes, k.instanced) << k.line;
+    EXPECT_EQ(c.r.render->settings.characterShadowDistance, k.shadows) << k.line;
+  }
+  EXPECT_NE(con.Execute("skinning shadows far").output.find("'far'"), std::string::npos) << "the message quotes the bad value";
+
+  // Headless, the dump plans the main camera's view: what a window would draw.
+  nlohmann::json d = c.r.e.DumpSections()["render"];
+  EXPECT_EQ(d["drawCalls"], 0) << "no GL headless";
+  EXPECT_EQ(d["skinnedInstancing"], true);
+  EXPECT_EQ(d["characterShadowDistance"], 20.0f);
+  const nlohmann::json& f = d["frame"];
+  EXPECT_EQ(f["skinnedInstances"], 100);
+  EXPECT_EQ(f["skinnedBatches"], 8);
+  EXPECT_EQ(f["drawCalls"], c.r.render->lastPlan().DrawCalls());
+  EXPECT_GT(f["skinnedShadowsDropped"].get<int>(), 0) << "the back rows stand beyond 20 m";
+  EXPECT_EQ(f["visibleRenderers"], 101);
 }
 
 }  // namespace

@@ -70,9 +70,85 @@ class WindowRender : public ::testing::Test {
   }
   glm::vec2 At(const glm::vec3& world) const { return glm::vec2(rig->camera->WorldToScreenPoint(world)); }
 
+  // A dozen two-bone figures in two looks, each bent its own way, over a floor with the sun's
+  // shadows, drawn three ways: instanced on the GPU, one by one on the GPU, and bent on the CPU
+  // into plain meshes. All three must show the same picture, and the figures their poses.
+  void CheckSkinnedFigures() {
+    engine::QualitySettings::SetQualityLevel(1);  // shadows, no multisampling
+    rig->Add(Mesh::Plane(40, 40), Material::Create({0.8f, 0.8f, 0.8f, 1}), {0, 0, 8})->castShadows = false;
+    rig->sun->transform()->SetForward(glm::normalize(glm::vec3(1, -1.2f, 0.4f)));
+    rig->camera->transform()->SetPosition({0, 2.5f, -6});
+    rig->camera->transform()->LookAt({0, 1, 4});
+    rig->render->settings.fog = false;
+    const engine::MeshPtr looks[2] = {testutil::TwoBoneFigure({0.9f, 0.2f, 0.15f, 1}), testutil::TwoBoneFigure({0.15f, 0.3f, 0.9f, 1})};
+    auto mat = Material::Create({1, 1, 1, 1});
+    const float bends[] = {90, -90, 45, -120, 150, -30, 100, -60, 20, -150, 75, -100};
+    struct Figure {
+      engine::SkinnedMeshRenderer* skinned;
+      engine::MeshRenderer* cpu;
+      std::vector<glm::mat4> bones;
+    };
+    std::vector<Figure> figures;
+    for (int i = 0; i < 12; ++i) {
+      glm::vec3 pos(-5.0f + 2.0f * static_cast<float>(i % 6), 0.0f, i < 6 ? 2.0f : 5.0f);
+      std::vector<glm::mat4> bones = testutil::Bend(bends[i], static_cast<float>((i % 3) - 1) * 12.0f);
+      const engine::MeshPtr& mesh = looks[i % 2];
+      Figure f{rig->AddSkinned(mesh, mat, pos, bones), rig->Add(testutil::SkinnedCopy(*mesh, bones), mat, pos), bones};
+      f.cpu->SetEnabled(false);
+      figures.push_back(std::move(f));
+    }
+
+    Pixels instanced = Frame();
+    EXPECT_EQ(rig->render->drawCallsLastFrame(), 1 + 1 + 2 + 2) << "sky, floor, a body and a shadow batch per look";
+    EXPECT_EQ(rig->render->drawCallsLastFrame(), rig->render->lastPlan().DrawCalls());
+    rig->render->settings.instanceSkinnedMeshes = false;
+    Pixels single = Frame();
+    EXPECT_EQ(rig->render->drawCallsLastFrame(), 1 + 1 + 12 + 12);
+    rig->render->settings.instanceSkinnedMeshes = true;
+    for (Figure& f : figures) {
+      f.skinned->SetEnabled(false);
+      f.cpu->SetEnabled(true);
+    }
+    Pixels cpu = Frame();
+    for (Figure& f : figures) f.cpu->SetEnabled(false);
+    Pixels empty = Frame();
+
+    // Pixels that differ by more than a rounding step anywhere in the frame.
+    auto differing = [](const Pixels& a, const Pixels& b) {
+      size_t n = 0;
+      for (size_t i = 0; i < a.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+          if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 6) {
+            ++n;
+            break;
+          }
+      return static_cast<double>(n) / static_cast<double>(a.w * a.h);
+    };
+    const double figureArea = differing(cpu, empty);
+    EXPECT_GT(figureArea, 0.05) << "the figures and their shadows fill a good part of the view";
+    EXPECT_LT(differing(instanced, cpu), 0.002) << "instanced against bent on the CPU";
+    EXPECT_LT(differing(single, cpu), 0.002) << "one by one against bent on the CPU";
+    EXPECT_LT(differing(instanced, single), 0.0005);
+
+    // Each figure's arm is where its bones put it, and gone from where it was at rest.
+    for (const Figure& f : figures) {
+      glm::vec3 pos = f.skinned->transform()->position();
+      glm::vec3 posed = pos + glm::vec3(f.bones[1] * glm::vec4(0, 1.75f, 0, 1));  // the arm's far half
+      glm::vec3 rest = pos + glm::vec3(0, 1.75f, 0);
+      glm::vec2 p = At(posed), q = At(rest);
+      EXPECT_GT(glm::distance(instanced.At(p), empty.At(p)), 0.15f) << "arm of the figure at x " << pos.x << " z " << pos.z;
+      if (glm::distance(posed, rest) > 0.6f) {
+        // Unless another figure stands there.
+        EXPECT_TRUE(glm::distance(instanced.At(q), empty.At(q)) < 0.05f || glm::distance(instanced.At(q), cpu.At(q)) < 0.05f);
+      }
+    }
+  }
+
   engine::Window window;
   std::unique_ptr<testutil::RenderRig> rig;
 };
+
+TEST_F(WindowRender, InstancedSkinnedFiguresDrawInTheirPoses) { CheckSkinnedFigures(); }
 
 TEST_F(WindowRender, SunCastsAShadowOnlyWhenTheQualityLevelHasShadows) {
   BuildShadowScene();
@@ -114,6 +190,11 @@ TEST_F(WindowRenderGles, DrawsTheSameSceneWithShadowsAndMultisampling) {
     EXPECT_LT(px.Luma(shadowed), px.Luma(lit) * 0.8f) << "level " << level;
     EXPECT_GT(px.Luma(lit), 0.35f);
   }
+}
+
+TEST_F(WindowRenderGles, InstancedSkinnedFiguresDrawInTheirPoses) {
+  ASSERT_TRUE(window.isGles()) << "this display offers no GL ES 3 context";
+  CheckSkinnedFigures();
 }
 
 TEST_F(WindowRender, FogFadesDistantThingsIntoTheFogColourAtTheFarClip) {
