@@ -171,6 +171,62 @@ Result Spawn(const std::vector<std::string>& a) {
   return {true, "spawned " + std::string(field->field) + " at " + Pos(at)};
 }
 
+// N computer roles of one group (or every group in turn) on square rings two metres apart around
+// the player, set up as a spawner sets them up and left idle: what the frame costs with a crowd.
+Result Crowd(const std::vector<std::string>& a) {
+  constexpr int kMaxCrowd = 500;
+  std::string names;
+  for (const RoleField& r : kRoleFields) names += std::string(names.empty() ? "" : ", ") + r.field;
+  float count = 0.0f;
+  if (a.empty() || a.size() > 2 || !ParseNumber(a[0], count, 1.0f) || count > kMaxCrowd ||
+      count != std::floor(count))
+    return {false, "usage: crowd N [group], N a whole number from 1 to " + std::to_string(kMaxCrowd) +
+                       ", group one of " + names};
+  const RoleField* only = nullptr;
+  if (a.size() == 2) {
+    for (const RoleField& r : kRoleFields)
+      if (a[1] == r.field) only = &r;
+    if (!only) return {false, "crowd: '" + a[1] + "' is not a character of the pool (" + names + ")"};
+  }
+  game::GameFacade* f = game::GameFacade::Instance();
+  game::PlayerInfo* p = Player();
+  if (!f || !p) return {false, "crowd: there is no player in this scene to gather a crowd around"};
+  const int n = static_cast<int>(count);
+  const glm::vec3 centre = p->transform()->position();
+  int placed = 0;
+  // Sixteen places a ring, the first ring two metres clear of the player.
+  for (int i = 0, slot = 0; i < n; ++slot) {
+    const int ring = 1 + slot / 16, k = slot % 16;
+    const float side = static_cast<float>(ring) * 2.0f;
+    glm::vec3 at = centre;
+    const float t = -side + static_cast<float>(k % 4) * side * 0.5f;
+    switch (k / 4) {
+      case 0: at += glm::vec3(t, 0.0f, side); break;
+      case 1: at += glm::vec3(side, 0.0f, -t); break;
+      case 2: at += glm::vec3(-t, 0.0f, -side); break;
+      default: at += glm::vec3(-side, 0.0f, t); break;
+    }
+    const RoleField& field = only ? *only : kRoleFields[static_cast<size_t>(i) % std::size(kRoleFields)];
+    ++i;
+    engine::SceneObject* root = f->GetGameObject(game::ResoucePool::RoleTemplateKey(field.type));
+    auto* role = root ? root->GetComponentInChildren<game::PlayerInfo>() : nullptr;
+    if (!role) {
+      if (root) f->SetGameObject(root);
+      continue;
+    }
+    engine::RaycastHit ground;
+    if (engine::Physics::Raycast(at + glm::vec3(0.0f, 3.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), ground, 10.0f,
+                                 game::AnimatorStates::Getdefault_layer()))
+      at = ground.point;
+    const glm::vec3 toPlayer(centre.x - at.x, 0.0f, centre.z - at.z);
+    root->transform()->SetPositionAndRotation(at, engine::Mathf::LookRotation(toPlayer));
+    role->Init();
+    role->AIOff = true;  // idle: no brain moves it
+    ++placed;
+  }
+  return {true, "placed " + std::to_string(placed) + " computer role" + (placed == 1 ? "" : "s") + " around the player"};
+}
+
 Result Kill(const std::vector<std::string>& a) {
   if (a.size() != 1 || (a[0] != "nearest" && a[0] != "all")) return {false, "usage: kill <nearest|all>"};
   engine::Engine* e = engine::Engine::Current();
@@ -216,6 +272,7 @@ Result Knock(const std::vector<std::string>& a) {
 void CharacterContent::Register(engine::Engine& e) {
   CharacterTemplate::Register(e);
   e.RegisterDumpSection("player", [] { return DumpPlayer(); });
+  e.RegisterDumpSection("roles", [] { return DumpRoles(); });
   e.console().Register("act", "act <jump|sprint|ability|attack|stopattack|fly|climb N|descend N>: the player's action buttons",
                        engine::Console::Args{1, 2}, [](const std::vector<std::string>& args) { return Act(args); });
   if (!e.GetModule<PlayerArrival>()) e.AddModule<PlayerArrival>(e);
@@ -224,6 +281,8 @@ void CharacterContent::Register(engine::Engine& e) {
     c.Register("hurt", "hurt N: N damage to the player, from no one", engine::Console::Args{1, 1}, Hurt);
     c.Register("spawn", "spawn <redRole|blueRole|...|blackRole> [metres ahead]: a character from the pool, in front of "
                "the player", engine::Console::Args{1, 2}, Spawn);
+    c.Register("crowd", "crowd N [group]: N computer roles (of one group, or every group in turn) standing idle around "
+               "the player", engine::Console::Args{1, 2}, Crowd);
     c.Register("kill", "kill <nearest|all>: the player kills the nearest (or every) computer role",
                engine::Console::Args{1, 1}, Kill);
     c.Register("knock", "knock N: a knock-back of force N on the player from 1 m behind", engine::Console::Args{1, 1},
@@ -264,6 +323,24 @@ game::PlayerInfo* CharacterContent::SpawnPlayer(engine::Scene& s) {
     facade->ChangeCamera(info);
   }
   return info;
+}
+
+nlohmann::json CharacterContent::DumpRoles() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return nullptr;
+  nlohmann::json byGroup = nlohmann::json::object();
+  int alive = 0, dead = 0;
+  for (game::PlayerInfo* r : e->scene().FindObjectsOfType<game::PlayerInfo>()) {
+    if (r->mainRole) continue;
+    if (r->DeaDying) {
+      ++dead;
+      continue;
+    }
+    ++alive;
+    const std::string group(game::AnimatorStates::Name(r->roleType));
+    byGroup[group] = byGroup.value(group, 0) + 1;
+  }
+  return {{"alive", alive}, {"dead", dead}, {"byGroup", byGroup}};
 }
 
 nlohmann::json CharacterContent::DumpPlayer() {

@@ -30,6 +30,8 @@ class CharacterContent {
   // cameraYaw and cameraPitch, life (hp, maxHp, power, dead, hitfar, up) and weapons (weapon held,
   // owned); null without one.
   static nlohmann::json DumpPlayer();
+  // The computer roles in play: "alive" and "dead" counts, and the living by colour group.
+  static nlohmann::json DumpRoles();
 };
 
 }  // namespace content

@@ -95,6 +95,26 @@ TEST_F(RoleRun, AKnockOfThreeThousandLaysThePlayerDownAndItIsUpAgainWithinFiveSe
   EXPECT_FALSE(r.frames.back()["player"]["dead"].get<bool>());
 }
 
+TEST_F(RoleRun, ACrowdStandsAroundThePlayerByGroup) {
+  Run r = Play(R"({"t": 0.5, "cmd": "crowd 30"}
+{"t": 1.0, "cmd": "crowd 5 grayRole"}
+{"t": 1.5, "cmd": "kill nearest"}
+)",
+               2.0f);
+  ASSERT_EQ(r.process.exitCode, 0) << r.process.stderrText;
+  const nlohmann::json& first = At(r, 0.8)["roles"];
+  EXPECT_EQ(first["alive"], 30);
+  EXPECT_EQ(first["byGroup"].size(), 7u);  // every group in turn
+  const nlohmann::json& more = At(r, 1.3)["roles"];
+  EXPECT_EQ(more["alive"], 35);
+  EXPECT_EQ(more["byGroup"]["灰色_平民"].get<int>() - first["byGroup"]["灰色_平民"].get<int>(), 5);
+  const nlohmann::json& end = r.frames.back()["roles"];
+  EXPECT_EQ(end["alive"], 34);
+  EXPECT_EQ(end["dead"], 1);
+  // They stand clear of the player, and they stay put: no brain moves them.
+  EXPECT_FALSE(r.frames.back()["player"]["dead"].get<bool>());
+}
+
 TEST_F(RoleRun, ABadRoleCommandGetsOneMessageAndExitCodeTwo) {
   struct Case {
     const char* line;
@@ -110,6 +130,10 @@ TEST_F(RoleRun, ABadRoleCommandGetsOneMessageAndExitCodeTwo) {
       {"kill everyone", "usage: kill <nearest|all>"},
       {"knock", "usage: knock N"},
       {"knock hard", "usage: knock N"},
+      {"crowd 0", "usage: crowd N"},
+      {"crowd 2.5", "usage: crowd N"},
+      {"crowd 9999", "usage: crowd N"},
+      {"crowd 3 pinkRole", "'pinkRole' is not a character of the pool"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.line);
