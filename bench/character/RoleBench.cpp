@@ -67,14 +67,14 @@ struct CityRoles {
   }
 
   // In ranks two metres apart in front of the player, every colour group in turn.
-  void Spawn() {
+  void Spawn(int count = kRoles) {
     game::PlayerInfo* player = facade ? facade->MainPlayer.get() : nullptr;
     const glm::vec3 origin = player ? player->transform()->position() + glm::vec3(-10.0f, 0.0f, 4.0f) : glm::vec3(0.0f);
-    for (int i = 0; i < kRoles; ++i) {
+    for (int i = 0; i < count; ++i) {
       auto type = static_cast<game::AnimatorStates::RoleType>(1 + i % 7);
       engine::SceneObject* root = facade->GetGameObject(game::ResoucePool::RoleTemplateKey(type));
       if (!root) continue;
-      glm::vec3 at = origin + glm::vec3(static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f);
+      glm::vec3 at = origin + glm::vec3(static_cast<float>(i % 20) * 2.0f, 0.0f, static_cast<float>(i / 20) * 2.0f);
       engine::RaycastHit hit;
       if (engine::Physics::Raycast(at + glm::vec3(0, 5, 0), glm::vec3(0, -1, 0), hit, 20.0f, 1u)) at = hit.point;
       root->transform()->SetPosition(at);
@@ -160,6 +160,45 @@ void BM_RolesStandingInTheCity(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_RolesStandingInTheCity)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// How the cost of a standing computer role (ragdoll off) grows with their number: N roles, each
+// frame's game side and physics step against the same world with them back in the pool. The cost
+// per role should stay flat from 1 to 200.
+void BM_RoleScaling(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  fs::path dir = fs::temp_directory_path() / ("citybreak_role_scaling_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  CityRoles w(dir.string());
+  if (!w.facade) {
+    state.SkipWithError("the city has no facade");
+    return;
+  }
+  w.Spawn(count);
+  w.Frames(static_cast<int>(3.0f / kStep));
+  double game = 0.0, physics = 0.0;
+  int frames = 0;
+  for (auto _ : state) {
+    CityRoles::Cost c = w.Frames(1);
+    game += c.game;
+    physics += c.physics;
+    ++frames;
+  }
+  game /= frames;
+  physics /= frames;
+  w.BackToThePool();
+  w.Frames(10);
+  CityRoles::Cost without = w.Frames(std::min(frames, 300));
+  const double n = static_cast<double>(w.roots.size());
+  state.counters["roles"] = n;
+  state.counters["us_per_role"] = n > 0 ? ((game + physics) - (without.game + without.physics)) * 1000.0 / n : 0.0;
+  state.counters["game_us_per_role"] = n > 0 ? (game - without.game) * 1000.0 / n : 0.0;
+  state.counters["physics_us_per_role"] = n > 0 ? (physics - without.physics) * 1000.0 / n : 0.0;
+  // The whole frame with the roles over the same frame without them.
+  const double empty = without.game + without.physics;
+  state.counters["frame_over_empty"] = empty > 0.0 ? (game + physics) / empty : 0.0;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_RoleScaling)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
