@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -18,11 +18,12 @@ struct VoiceParams {
   glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
 
-// Who asked for a voice, for recordings and dumps.
+// Who asked for a voice, for recordings and dumps. The names are views of the caller's strings,
+// valid for the call they are given to: a backend that keeps them copies them.
 struct VoiceInfo {
   uint64_t sourceId = 0;
-  std::string object;
-  std::string group;
+  std::string_view object;
+  std::string_view group;
   float volume = 1.0f;  // the source's own volume, before distance and groups
 };
 

@@ -117,7 +117,7 @@ void AudioModule::StartSource(AudioSource& s) {
   VoiceInfo info;
   info.sourceId = s.id();
   info.object = s.gameObject()->name;
-  info.group = s.outputAudioMixerGroup ? s.outputAudioMixerGroup->name() : std::string();
+  if (s.outputAudioMixerGroup) info.group = s.outputAudioMixerGroup->name();
   info.volume = s.volume;
   s.voice_ = backend_->Start(s.clip, ParamsFor(s, ListenerPose()), info);
   if (!s.voice_) {

@@ -255,6 +255,9 @@ PhysicsWorld::Watched& PhysicsWorld::Watch(SceneObject* o) {
   } else {
     slot = static_cast<int>(watched_.size());
     watched_.emplace_back();
+    // Every slot may come back to the free list: room for all of them now, so leaving the watch
+    // (a ragdoll going limp or coming back) never allocates.
+    freeWatchSlots_.reserve(watched_.capacity());
   }
   watched_[static_cast<size_t>(slot)].object = o;
   o->SetWatcher(this, slot);

@@ -12,6 +12,8 @@ engine::Ref<engine::AudioSource> AudioManager::bgAudioSource;
 engine::Ref<engine::AudioSource> AudioManager::heroSource;
 engine::Ref<engine::AudioSource> AudioManager::uiSource;
 
+AudioManager::AudioManager() { path_.reserve(64); }
+
 void AudioManager::ResetShared() {
   bgAudioSource.reset();
   heroSource.reset();
@@ -81,7 +83,9 @@ engine::AudioSource* AudioManager::SetRoleSound(engine::SceneObject* go) {
 }
 
 engine::AudioClipPtr AudioManager::LoadSound(const std::string& soundsName) {
-  engine::AudioClipPtr clip = engine::AudioClip::Load(Sound_Prefix + soundsName);
+  path_.assign(Sound_Prefix);
+  path_ += soundsName;
+  engine::AudioClipPtr clip = engine::AudioClip::Load(path_);
   if (!clip) {
     // The request is dropped either way; a name that no sound answers is said once, so a misspelt
     // table entry is found (without an audio module there is no sound at all, and nothing to say).

@@ -77,7 +77,7 @@ class AudioManager {
   // Sound effects enabled, despite the name: false silences every play request.
   bool soundOff = true;
 
-  AudioManager() = default;
+  AudioManager();
 
   // Gives each shared source that is missing its own source on FacadeServices::audioSourceGO, routes
   // music to the mixer's "music" group and the rest to "sound", and starts the music loop when the
@@ -111,6 +111,8 @@ class AudioManager {
   engine::AudioSource* SharedSource(engine::SceneObject& host, engine::Ref<engine::AudioSource>& slot);
 
   std::set<std::string> reportedMissing_;  // each unknown sound name is logged once
+  // The asset path of the sound asked for, built here so a play request reuses its capacity.
+  std::string path_;
 };
 
 }  // namespace game

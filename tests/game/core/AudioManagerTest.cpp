@@ -63,7 +63,7 @@ class AudioMng : public gametest::GameTest {
   std::vector<std::string> Plays() const {
     std::vector<std::string> out;
     for (const auto& ev : rec->events())
-      if (ev.kind == RecordingAudioBackend::EventKind::Play) out.push_back(std::to_string(ev.info.sourceId) + ":" + ev.clip);
+      if (ev.kind == RecordingAudioBackend::EventKind::Play) out.push_back(std::to_string(ev.info.sourceId) + ":" + std::string(ev.clip));
     return out;
   }
   static std::string On(const AudioSource* s, const std::string& sound) {
