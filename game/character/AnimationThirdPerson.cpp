@@ -114,7 +114,14 @@ void AnimationThirdPerson::OnFootSound() {
   const std::string& pick = table[static_cast<size_t>(engine::Random::Global().Range(0, static_cast<int>(table.size())))];
   ++footSounds;
   PlayerInfo* p = player.get();
-  if (p && FacadeServices::audioMng) FacadeServices::audioMng->PlaySelfSound(p->audioLeg.get(), pick);
+  AudioManager* audio = FacadeServices::audioMng.get();
+  if (audio && !stepsMade_) {
+    // The sound bank makes a clip at its first use: all the steps at the first stride, so the
+    // strides after it, picking at random, never make one mid-walk.
+    stepsMade_ = true;
+    for (const std::string& step : table) audio->LoadSound(step);
+  }
+  if (p && audio) audio->PlaySelfSound(p->audioLeg.get(), pick);
 }
 
 }  // namespace game

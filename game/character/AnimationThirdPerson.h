@@ -51,6 +51,9 @@ class AnimationThirdPerson : public AnimationBase {
  protected:
   void StartSetup() override;
   void OnFootSound();
+
+ private:
+  bool stepsMade_ = false;  // the footstep clips were asked for together, at the first step
 };
 
 }  // namespace game

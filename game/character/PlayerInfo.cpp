@@ -178,9 +178,6 @@ void PlayerInfo::Init() {
   engine::SceneObject* legs = FindInChildren(self, kLegSound);
   if (!legs) legs = scene()->CreateObject(kLegSound, self);
   audioLeg = AudioManager::SetRoleSound(legs);
-  // The sound bank makes a clip at its first use: the steps are made here, not at the first stride.
-  if (FacadeServices::audioMng)
-    for (const std::string& step : AudioManager::leg_Sound) FacadeServices::audioMng->LoadSound(step);
 
   // 11.
   if (mainRole && f) {
