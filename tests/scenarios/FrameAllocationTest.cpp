@@ -23,13 +23,15 @@ struct Case {
   const char* scene;
   bool walk;   // holds W from the start: the player walks up the street (and stands otherwise)
   bool mouse;  // a mouse pointer over the screen, as in a window: the UI's events run every frame
+  int crowd;   // computer roles standing around the player
 };
 
 const Case kCases[] = {
-    {"Empty", "Empty", false, false},
-    {"GameStanding", "Game", false, false},
-    {"GameWalking", "Game", true, false},
-    {"GameWalkingWithMouse", "Game", true, true},
+    {"Empty", "Empty", false, false, 0},
+    {"GameStanding", "Game", false, false, 0},
+    {"GameWalking", "Game", true, false, 0},
+    {"GameWalkingWithMouse", "Game", true, true, 0},
+    {"GameStandingInACrowd", "Game", false, false, 40},
 };
 
 class FrameAllocation : public ::testing::TestWithParam<Case> {
@@ -63,8 +65,13 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
   auto* input = e->GetModule<engine::InputModule>();
   if (c.walk) input->QueueKey(engine::KeyCode::W, true);
   if (c.mouse) input->QueueMousePosition({900, 500}, {4, 0});
-  // Settle: creation steps, pools filling, containers reaching their working size.
-  e->RunFrames(60);
+  if (c.crowd > 0) {
+    auto r = e->console().Execute("crowd " + std::to_string(c.crowd));
+    ASSERT_TRUE(r.ok) << r.output;
+  }
+  // Settle: creation steps, pools filling, containers reaching their working size (a crowd's
+  // ragdolls follow the animation for their first two seconds).
+  e->RunFrames(c.crowd > 0 ? 120 : 60);
   const nlohmann::json before = e->DumpSections()["player"];
   constexpr int kFrames = 60;
   std::vector<uint64_t> counts;
