@@ -31,8 +31,12 @@ class WindowedHost {
   // At the end of the run: writes --screenshot FILE of the last frame; false with a message.
   bool Finish(std::string& error);
 
- private:
+  // The window's key filter: true when the keyboard console takes the key from the game (only
+  // with --dev, while the console is open, or the backquote that opens it).
   bool OnKey(int key, bool down);
+  bool consoleOpen() const { return consoleOpen_; }
+
+ private:
   void OnText(const std::string& utf8);
   void SetConsoleOpen(bool open);
 
