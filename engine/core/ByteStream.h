@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -84,5 +86,9 @@ class ByteReader {
   std::size_t pos_;
   std::size_t end_;
 };
+
+// Writes bytes to file through a temporary beside it, renamed over the file once complete, so a
+// reader never finds half a file. Makes the folder; false with the reason, leaving nothing behind.
+bool WriteFileReplacing(const std::filesystem::path& file, const std::vector<unsigned char>& bytes, std::string& why);
 
 }  // namespace engine

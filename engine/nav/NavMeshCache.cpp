@@ -155,35 +155,7 @@ bool NavMeshCache::Save(const std::filesystem::path& file, std::uint64_t key, co
   }
   w.Value(Checksum64(w.bytes.data() + sizeof(kMagic), w.bytes.size() - sizeof(kMagic)));
 
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) {
-    why = "cannot create " + file.parent_path().string() + ": " + ec.message();
-    return false;
-  }
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
-    if (!outFile) {
-      why = "cannot write " + temp.string();
-      return false;
-    }
-    outFile.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-    outFile.flush();
-    if (!outFile) {
-      why = "cannot write " + temp.string();
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec) {
-    why = "cannot rename " + temp.string() + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(file, w.bytes, why);
 }
 
 }  // namespace engine
