@@ -77,25 +77,36 @@ void BM_PlanFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanFrame)->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-void BM_DrawFrame(benchmark::State& state) {
-  std::string why;
-  if (!Window::DisplayAvailable(why)) {
-    state.SkipWithError(("no display (" + why + "); run under xvfb-run").c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
-  auto f = std::make_unique<BoxField>(static_cast<int>(state.range(0)));
-  Window window;
+// A window for the field's renderer, its first frames drawn (uploads and target set-up out of the
+// way); false, with the benchmark marked skipped, when there is no display or no context.
+template <class Field>
+bool DrawInAWindow(benchmark::State& state, Field& f, Window& window) {
   std::string err;
-  if (!window.Open(Window::Options{}, err) || !f->render->AttachWindow(window, err)) {
+  if (!window.Open(Window::Options{}, err) || !f.render->AttachWindow(window, err)) {
     state.SkipWithError(err.c_str());
     for (auto _ : state) {
     }
-    return;
+    return false;
   }
-  window.ConnectInput(*f->input);
-  f->engine.RunFrames(3);  // uploads and target set-up out of the way
+  window.ConnectInput(*f.input);
+  f.engine.RunFrames(3);
+  return true;
+}
+
+bool DisplayOrSkip(benchmark::State& state) {
+  std::string why;
+  if (Window::DisplayAvailable(why)) return true;
+  state.SkipWithError(("no display (" + why + "); run under xvfb-run").c_str());
+  for (auto _ : state) {
+  }
+  return false;
+}
+
+void BM_DrawFrame(benchmark::State& state) {
+  if (!DisplayOrSkip(state)) return;
+  auto f = std::make_unique<BoxField>(static_cast<int>(state.range(0)));
+  Window window;
+  if (!DrawInAWindow(state, *f, window)) return;
   for (auto _ : state) f->render->Render();
   state.counters["draw_calls"] = f->render->drawCallsLastFrame();
   state.counters["boxes"] = static_cast<double>(state.range(0));
@@ -200,24 +211,10 @@ void BM_PlanCrowd(benchmark::State& state) {
 BENCHMARK(BM_PlanCrowd)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawCrowd(benchmark::State& state) {
-  std::string why;
-  if (!Window::DisplayAvailable(why)) {
-    state.SkipWithError(("no display (" + why + "); run under xvfb-run").c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (!DisplayOrSkip(state)) return;
   auto f = std::make_unique<CrowdField>(static_cast<int>(state.range(0)));
   Window window;
-  std::string err;
-  if (!window.Open(Window::Options{}, err) || !f->render->AttachWindow(window, err)) {
-    state.SkipWithError(err.c_str());
-    for (auto _ : state) {
-    }
-    return;
-  }
-  window.ConnectInput(*f->input);
-  f->engine.RunFrames(3);  // uploads and target set-up out of the way
+  if (!DrawInAWindow(state, *f, window)) return;
   CrowdRatios(
       state, *f, [&] { f->render->Render(); }, [&] { return f->render->drawCallsLastFrame(); }, true);
   f->render->DetachWindow();
