@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -8,23 +10,45 @@ namespace game {
 
 class PlayerInfo;
 
-// A vehicle as the role that uses it reaches it: its door spot, seat and control points for the
-// walk, the seating and the hands and feet, the brake the player's space key holds, the throw-out
-// of a seated driver and the immediate exit when the driver dies. The vehicle itself is the
-// vehicles library's CarController, which sits above the role in the game's stack.
+// A vehicle as the libraries below and beside the vehicles library reach it: the role that walks
+// to it and sits in it, the weapons and blasts that damage it, the buttons that drive it. The
+// vehicle itself is the vehicles library's CarController, which sits above the role in the game's
+// stack.
 class CarControllerBase : public engine::Component {
  public:
   CarControllerBase();
   ~CarControllerBase() override;
 
+  AnimatorStates::CarIndex cartype = AnimatorStates::CarIndex::PoliceCar;  // the model
   int CarType = 0;        // 0 car, 1 motorcycle, 2 aircraft; the animator's "CarType"
+  bool carDaed = false;   // destroyed or being removed: ignores damage
+  bool isPolice = false;
+  bool upCar = false;     // a driver sits in and drives
   bool atInCar = false;   // the seat is taken
-  bool stopCar = false;   // the brake is held
+  bool stopCar = false;   // stopping requested (brake button, space, getting out)
+  bool brake = false;     // brake button held
+  bool gas = false;       // throttle button held
+  float upForce = 0.0f, downForce = 0.0f;  // aircraft climb and descent
+  float carNowSpeed = 0.0f;                // km/h
+  engine::Ref<PlayerInfo> playerInfo;      // the driver, or the role getting in
   engine::Ref<PlayerInfo> forceRole;  // the role taking the seat by force
+  engine::Ref<engine::SceneObject> PlayerCameraRoot;  // the vehicle's root: pooled, followed
   engine::Ref<engine::SceneObject> readyUpCarPos;  // the door spot a role walks to
   engine::Ref<engine::SceneObject> sit;            // the seat
   engine::Ref<engine::SceneObject> leftHand, rightHand, foot1, foot2;  // where hands and feet go
 
+  // Takes damage from a weapon, a blast or a crash; attacker may be null (a blast).
+  virtual void VerdictDead(float damage, PlayerInfo* attacker) = 0;
+  virtual void HitCarSound() = 0;
+  // A collision contact reported by one of the vehicle's CarCollider relays.
+  virtual void CarColliderAct(const engine::Collision& col) = 0;
+  // The player's get-in request: the role walks to the door; action runs once it is seated.
+  virtual void UpCar(PlayerInfo* player, std::function<void()> action) = 0;
+  // The driver gets out.
+  virtual void DownCar(AnimatorStates::DownCarState downCar) = 0;
+  // Readies the guns of one weapon type and fires once, or automatically when aout.
+  virtual void OnReadyAttack(AnimatorStates::WeaponType weaponType, bool aout) = 0;
+  virtual void OnStopAttack() = 0;
   // Puts the driver out at once, without the exit animation.
   virtual void RoleDownCar() = 0;
   // Throws the seated driver out; with FoceOut the forceRole takes the seat.

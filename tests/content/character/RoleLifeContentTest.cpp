@@ -10,7 +10,7 @@
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/ragdoll/RagdollController.h"
 #include "game/character/AnimationThirdPerson.h"
-#include "game/character/CarControllerBase.h"
+#include "support/QuietCar.h"
 #include "game/character/MotionFixture.h"
 #include "game/character/WeaponBase.h"
 #include "game/core/AnimatorStates.h"
@@ -23,12 +23,7 @@ using game::AnimatorStates;
 using RT = AnimatorStates::RoleType;
 using WT = AnimatorStates::WeaponType;
 
-class ParkedCar : public game::CarControllerBase {
- public:
-  void RoleDownCar() override {}
-  void GetOutCar(AnimatorStates::DownCarState) override {}
-  void UpCarOpenDoor(game::PlayerInfo*) override {}
-};
+class ParkedCar : public QuietCar {};
 
 class RoleLifeContent : public MotionTest {
  protected:

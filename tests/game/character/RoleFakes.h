@@ -7,7 +7,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "game/character/AIControllerBase.h"
-#include "game/character/CarControllerBase.h"
+#include "support/QuietCar.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/RoleAIBase.h"
 #include "game/character/WeaponBase.h"
@@ -78,7 +78,7 @@ class FakeBrain : public game::RoleAIBase {
   }
 };
 
-class FakeCar : public game::CarControllerBase {
+class FakeCar : public QuietCar {
  public:
   CallLog* log = nullptr;
   game::AnimatorStates::DownCarState thrownWith = game::AnimatorStates::DownCarState::Normal;

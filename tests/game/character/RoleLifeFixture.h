@@ -24,7 +24,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/character/CarControllerBase.h"
+#include "support/QuietCar.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/PropBase.h"
@@ -79,7 +79,7 @@ class FakeBrain : public game::RoleAIBase {
   void SetNav(const glm::vec3&, bool, std::function<void()>, std::function<void()>) override {}
 };
 
-class FakeCar : public game::CarControllerBase {
+class FakeCar : public QuietCar {
  public:
   int roleDowns = 0;
   void RoleDownCar() override { ++roleDowns; }
