@@ -55,6 +55,12 @@ class CarControllerBase : public engine::Component {
   virtual void GetOutCar(AnimatorStates::DownCarState downCar) = 0;
   // Seats a role into the free vehicle.
   virtual void UpCarOpenDoor(PlayerInfo* player) = 0;
+  // A car delivered to a mission point: the driver gets out, the car is taken away, then act runs.
+  // The vehicle does it with its exit animation; this plain form puts the driver out at once.
+  virtual void TaskDownCar(std::function<void()> act) {
+    RoleDownCar();
+    if (act) act();
+  }
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/combat/AIController.h"
 #include "game/combat/Weapon.h"
 #include "game/core/WeaponCatalogue.h"
+#include "game/missions/QuestList.h"
 #include "game/platform/ADHelper.h"
 
 namespace game {
@@ -78,7 +79,24 @@ void GameFacade::Awake() {
       engine::Log::Warning("GameFacade: the ground '" + g->name + "' has no collider bounds; the maps stay put");
     }
   }
+  // 16. Mission givers and their points.
+  SetUpTaskManagers();
 }
+
+void GameFacade::SetUpTaskManagers() {
+  for (; tasksSetUp_ < taskManagers.size(); ++tasksSetUp_) {
+    TaskManager* giver = taskManagers[tasksSetUp_].get();
+    if (!giver) continue;
+    giver->SetTask();
+    for (const engine::Ref<engine::SceneObject>& point : giver->movePos) {
+      engine::SceneObject* o = point.get();
+      actTask = o ? o->GetComponent<ActTask>() : nullptr;
+      if (actTask) allActTask.push_back(actTask.get());
+    }
+  }
+}
+
+bool GameFacade::CloseTask(const std::string& name) { return QuestList::CloseTask(*this, taskManagers, name); }
 
 // ---- frame ----
 
@@ -187,9 +205,17 @@ void GameFacade::SetCameraLookShop(const engine::Transform*) {
   if (engine::SceneObject* rig = VirtualCamera.get()) rig->SetActive(false);
 }
 
-// Unbuilt (listed in the README): the menus' death panel and the mission givers.
+// Unbuilt (listed in the README): the menus' death panel.
 void GameFacade::ShowDeadPanle() {}
-void GameFacade::TaskContinue2(const std::string&, AnimatorStates::RoleType) {}
+
+void GameFacade::TaskContinue2(const std::string& taskTitle, AnimatorStates::RoleType rType) {
+  // A copy: a giver that completes its mission may change the list's neighbours.
+  const std::vector<engine::Ref<TaskManager>> givers = taskManagers;
+  for (const engine::Ref<TaskManager>& g : givers) {
+    TaskManager* giver = g.get();
+    if (giver && giver->TitleOf(giver->nowTaskIndex) == taskTitle) giver->TaskContinue2(rType);
+  }
+}
 
 WeaponBase* GameFacade::AddWeapon(engine::SceneObject* obj, AnimatorStates::WeaponType type) {
   if (!obj) return nullptr;

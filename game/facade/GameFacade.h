@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "game/core/FacadeServices.h"
+#include "game/missions/ActTask.h"
+#include "game/missions/TaskManager.h"
 
 namespace game {
 
@@ -35,18 +37,27 @@ class GameFacade : public FacadeServices {
   std::string test_Text;                    // debug text read by SetSpeed
   engine::Ref<engine::SceneObject> disText;
   engine::Ref<engine::SceneObject> canvas;
+  std::vector<engine::Ref<TaskManager>> taskManagers;  // the level's mission givers
 
   // ---- runtime ----
   glm::vec2 touchVect2{0.0f};
   float tmpX = 0.0f, tmpY = 0.0f, groundx = 0.0f, groundz = 0.0f;
   glm::vec3 localPos{0.0f};
   engine::Ref<engine::SceneObject> uitext;  // the last floating text taken from the pool
+  engine::Ref<ActTask> actTask;             // scratch of collecting allActTask
 
   // ---- engine hooks ----
   void Awake() override;
   void Update() override;
 
   PlayerInfo* GetCurrentRoleGameObject() const;
+
+  // Set-up step 16: SetTask on every giver of taskManagers not yet set up, in list order, and
+  // their mission points into allActTask. A scene that places its givers after the facade's
+  // creation step calls it once they stand.
+  void SetUpTaskManagers();
+  // Cancels a running mission from the quest list; false when none runs under that title.
+  bool CloseTask(const std::string& name);
 
   // Debug control: test_Text as the main role's touch look sensitivity. False (with a log line)
   // when the text is not a number; nothing happens with an empty text or no main role.
@@ -77,6 +88,7 @@ class GameFacade : public FacadeServices {
   void ReadyRoleForPool(engine::Component& role) override;
 
  private:
+  size_t tasksSetUp_ = 0;  // givers of taskManagers already set up
   void TrackCameraTouches();
   void MiniMapFollow();
 };

@@ -1,0 +1,98 @@
+// The mission dialogue: typing, the continue and accept presses, the speakers, leaving.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "game/missions/MissionFixture.h"
+#include "game/missions/TaskDialog.h"
+
+namespace missiontest {
+namespace {
+
+class DialogTest : public MissionTest {
+ protected:
+  game::TaskDialog* MakeDialog() {
+    engine::Scene& s = S();
+    engine::Scene::BuildScope scope(s);
+    engine::SceneObject* canvas = s.CreateObject("Canvas");
+    engine::SceneObject* host = s.CreateObject("TaskDialog", canvas);
+    auto* d = host->AddComponent<game::TaskDialog>();
+    engine::SceneObject* panel = engine::UiFactory::CreateRect(host, "panel", {})->gameObject();
+    d->panel = panel;
+    d->titleText = engine::UiFactory::CreateText(panel, "title", {}, "");
+    d->contentText = engine::UiFactory::CreateText(panel, "content", {}, "");
+    engine::Button* enter = engine::UiFactory::CreateButton(panel, "enter", {}, "x");
+    engine::Button* exit = engine::UiFactory::CreateButton(panel, "exit", {}, "x");
+    d->enterButton = enter;
+    d->exitButton = exit;
+    d->enterText = enter->gameObject()->GetComponentInChildren<engine::Text>();
+    d->exitText = exit->gameObject()->GetComponentInChildren<engine::Text>();
+    panel->SetActive(false);
+    return d;
+  }
+  std::string Line(game::TaskDialog* d) { return d->contentText->text; }
+  std::string Enter(game::TaskDialog* d) { return d->enterText->text; }
+};
+
+TEST_F(DialogTest, FourLinesReadContinueThreeTimesThenAcceptAndTheFourthPressAccepts) {
+  game::TaskDialog* d = MakeDialog();
+  Frames(1);
+  EXPECT_EQ(d->exitText->text, "离开");
+  int accepted = 0;
+  d->SetText("老王", {"一", "二", "三", "四"}, [&] { ++accepted; });
+  EXPECT_TRUE(d->IsOpen());
+  std::vector<std::string> labels, speakers;
+  for (int press = 0; press < 4; ++press) {
+    Seconds(0.5f);  // each line typed whole
+    labels.push_back(Enter(d));
+    speakers.push_back(d->titleText->text);
+    d->OnEnterDialog();
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"继续", "继续", "继续", "接受"}));
+  EXPECT_EQ(speakers, (std::vector<std::string>{"老王", "我", "老王", "我"}));
+  EXPECT_EQ(accepted, 1);
+  EXPECT_FALSE(d->IsOpen());
+}
+
+TEST_F(DialogTest, TypingShowsOneCharacterAtATimeAndAPressShowsTheWholeLine) {
+  game::TaskDialog* d = MakeDialog();
+  d->printTextSpeed = 0.1f;
+  d->SetText("老王", {"码头有人等你", "去吧"}, [] {});
+  Seconds(0.35f);
+  const std::string part = Line(d);
+  EXPECT_FALSE(part.empty());
+  EXPECT_NE(part, "码头有人等你");
+  EXPECT_EQ(std::string("码头有人等你").rfind(part, 0), 0u) << "typed from the start";
+  d->OnEnterDialog();
+  EXPECT_EQ(Line(d), "码头有人等你");
+  EXPECT_EQ(d->titleText->text, "老王") << "the first press only finishes the line";
+  Seconds(1.0f);
+  EXPECT_EQ(Line(d), "码头有人等你") << "the stopped typing does not come back";
+  d->OnEnterDialog();
+  EXPECT_EQ(d->titleText->text, "我");
+  EXPECT_EQ(Enter(d), "接受");
+}
+
+TEST_F(DialogTest, AcceptingWhileTheLastLineIsTypedAndLeavingKeepsTheZoneTaken) {
+  game::TaskDialog* d = MakeDialog();
+  Giver g = MakeGiver({{TT::杀敌数量, 2, "码头的麻烦", 100, RT::紫色_匪徒, CI::Taxi, 0.0f, 0, "只有一句"}});
+  EXPECT_EQ(g.giver->taskDialog.get(), d) << "the giver finds the scene's dialogue";
+  MovePlayer({0.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(d->IsOpen());
+  EXPECT_EQ(d->titleText->text, "giver");
+  d->OnExitDialog();
+  EXPECT_FALSE(d->IsOpen());
+  Frames(5);
+  EXPECT_FALSE(d->IsOpen()) << "standing on in the zone does not reopen it";
+  MovePlayer({0.0f, 0.0f, -30.0f});
+  MovePlayer({0.0f, 0.0f, 0.0f});
+  ASSERT_TRUE(d->IsOpen());
+  d->OnEnterDialog();  // a single line: the first press accepts, mid-typing
+  EXPECT_TRUE(Saved("码头的麻烦"));
+  EXPECT_FALSE(d->IsOpen());
+}
+
+}  // namespace
+}  // namespace missiontest
