@@ -10,6 +10,7 @@
 #include "content/dev/MotionTestScene.h"
 #include "content/dev/RagdollTestScene.h"
 #include "content/dev/RenderTestScene.h"
+#include "content/missions/MissionContent.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
@@ -32,6 +33,7 @@ void RegisterAll(engine::Engine& e) {
   BootScenes::Register(e);
   city::CityScene::Register(e);
   CharacterContent::Register(e);
+  MissionContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);
