@@ -229,6 +229,7 @@ TEST_P(CancelCase, ACancelledMissionNeitherPaysNorTimesOutAndIsOfferedAgain) {
   for (ActTask* a : g.points) EXPECT_FALSE(a->Shown());
   mf_->userData.star = 1.0f;
   Seconds(1.5f);
+  EXPECT_FLOAT_EQ(mf_->userData.star, 1.0f) << "the cancelled mission still cleared the wanted level";
   KillByPlayer(m.group);
   EXPECT_EQ(Money(), 1000);
   EXPECT_FALSE(mf_->Said(m.title + "----任务超时，失败"));
