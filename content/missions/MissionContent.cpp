@@ -18,6 +18,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
@@ -25,6 +26,7 @@
 #include "game/facade/GameFacade.h"
 #include "game/missions/ActTask.h"
 #include "game/missions/QuestList.h"
+#include "game/missions/QuestPanel.h"
 #include "game/missions/TaskDialog.h"
 #include "game/missions/TaskManager.h"
 
@@ -71,11 +73,13 @@ engine::TextMesh* Marker(engine::Scene& s, engine::SceneObject* parent, float gr
   mat->transparent = true;
   beam->AddComponent<engine::MeshRenderer>(engine::Mesh::Cylinder(radius, 60.0f, 16), mat)->castShadows = false;
   engine::SceneObject* label = s.CreateObject("label", parent);
-  label->transform()->SetLocalPosition(glm::vec3(0.0f, -groundBelow + 3.2f, 0.0f));
+  // Above awnings and car roofs, large enough to read from across a street.
+  label->transform()->SetLocalPosition(glm::vec3(0.0f, -groundBelow + 5.5f, 0.0f));
   auto* t = label->AddComponent<engine::TextMesh>();
   t->text = text;
-  t->color = glm::vec4(glm::vec3(color), 1.0f);
-  t->characterSize = 0.7f;
+  // Paler than the column, so it reads against a light facade too.
+  t->color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.45f), 1.0f);
+  t->characterSize = 1.4f;
   t->fontSize = 48;
   return t;
 }
@@ -86,8 +90,8 @@ game::TaskDialog* BuildDialog(engine::Scene& s, engine::SceneObject* canvas) {
   engine::UiPlacement at;
   at.anchor = {0.5f, 0.0f};
   at.pivot = {0.5f, 0.0f};
-  at.position = {0.0f, 40.0f};
-  at.size = {1400.0f, 380.0f};
+  at.position = {140.0f, 40.0f};  // clear of the walking joystick at the lower left
+  at.size = {1300.0f, 360.0f};
   engine::Image* back = engine::UiFactory::CreateImage(host, "taskDialogPanel", at, {0.05f, 0.06f, 0.09f, 0.86f});
   engine::SceneObject* panel = back->gameObject();
   d->panel = panel;
@@ -101,7 +105,7 @@ game::TaskDialog* BuildDialog(engine::Scene& s, engine::SceneObject* canvas) {
   engine::UiPlacement line;
   line.anchor = {0.5f, 0.5f};
   line.position = {0.0f, 10.0f};
-  line.size = {1300.0f, 170.0f};
+  line.size = {1220.0f, 170.0f};
   d->contentText = engine::UiFactory::CreateText(panel, "taskDialogLine", line, "", 38.0f);
   engine::UiPlacement exitAt;
   exitAt.anchor = {1.0f, 0.0f};
@@ -124,6 +128,54 @@ game::TaskDialog* BuildDialog(engine::Scene& s, engine::SceneObject* canvas) {
   panel->SetActive(false);
   (void)s;
   return d;
+}
+
+game::QuestPanel* BuildQuestPanel(engine::SceneObject* canvas, game::GameFacade* f) {
+  engine::SceneObject* host = engine::UiFactory::CreateStretched(canvas, "QuestPanel")->gameObject();
+  auto* q = host->AddComponent<game::QuestPanel>();
+  engine::UiPlacement at;
+  at.size = {1000.0f, 760.0f};
+  engine::SceneObject* panel =
+      engine::UiFactory::CreateImage(host, "questPanel", at, {0.05f, 0.06f, 0.09f, 0.9f})->gameObject();
+  q->panel = panel;
+  engine::UiPlacement title;
+  title.anchor = {0.5f, 1.0f};
+  title.pivot = {0.5f, 1.0f};
+  title.position = {0.0f, -24.0f};
+  title.size = {900.0f, 70.0f};
+  engine::Text* heading = engine::UiFactory::CreateText(panel, "questTitle", title, "任务列表", 50.0f);
+  heading->alignment = engine::TextAnchor::MiddleCenter;
+  heading->color = {1.0f, 0.82f, 0.3f, 1.0f};
+  engine::UiPlacement listAt;
+  listAt.anchor = {0.5f, 1.0f};
+  listAt.pivot = {0.5f, 1.0f};
+  listAt.position = {0.0f, -110.0f};
+  listAt.size = {900.0f, 520.0f};
+  engine::SceneObject* list = engine::UiFactory::CreateRect(panel, "taskList", listAt)->gameObject();
+  list->AddComponent<engine::VerticalLayoutGroup>()->spacing = 12.0f;
+  q->taskList = list;
+  engine::UiPlacement closeAt;
+  closeAt.anchor = {0.5f, 0.0f};
+  closeAt.pivot = {0.5f, 0.0f};
+  closeAt.position = {0.0f, 24.0f};
+  closeAt.size = {260.0f, 80.0f};
+  engine::Button* close = engine::UiFactory::CreateButton(panel, "questClose", closeAt, "返回");
+  engine::Ref<game::QuestPanel> self(q);
+  close->onClick.AddListener([self] {
+    if (game::QuestPanel* p = self.get()) p->Close();
+  });
+  engine::Ref<game::GameFacade> facade(f);
+  q->closeTask = [facade](const std::string& name) {
+    game::GameFacade* g = facade.get();
+    return g && g->CloseTask(name);
+  };
+  panel->SetActive(false);
+  return q;
+}
+
+game::QuestPanel* FindQuestPanel() {
+  engine::Engine* e = engine::Engine::Current();
+  return e ? e->scene().FindObjectOfType<game::QuestPanel>(true) : nullptr;
 }
 
 nlohmann::json Vec(const glm::vec3& v) {
@@ -155,8 +207,9 @@ void MissionContent::Register(engine::Engine& e) {
   if (!e.HasDumpSection("missions")) e.RegisterDumpSection("missions", [] { return Dump(); });
   if (!e.console().Has("mission"))
     e.console().Register("mission",
-                         "mission list | accept <giver index> | cancel <title> | point [giver index]: the city's "
-                         "missions (point teleports the player to the point a running mission shows)",
+                         "mission list | accept <giver index> | cancel <title> | point [giver index] | quests: the "
+                         "city's missions (point teleports the player to the point a running mission shows; quests "
+                         "opens or closes the quest list)",
                          engine::Console::Args{1, 2}, Command);
 }
 
@@ -168,6 +221,7 @@ bool MissionContent::Build(engine::Scene& s) {
     engine::Scene::BuildScope scope(s);
     engine::SceneObject* canvas = f->canvas.get();
     game::TaskDialog* dialog = canvas ? BuildDialog(s, canvas) : nullptr;
+    if (canvas) BuildQuestPanel(canvas, f);
     engine::SceneObject* root = s.CreateObject("TaskManagers");
     for (const MissionBook::Giver& spec : MissionBook::Givers(*city->layout)) {
       engine::SceneObject* o = Zone(s, spec.name, root, spec.position, kGiverZoneHalf);
@@ -186,9 +240,9 @@ bool MissionContent::Build(engine::Scene& s) {
         auto* a = p->AddComponent<game::ActTask>();
         a->taskType = delivery ? TT::驾车到指定点 : TT::目标点移动;
         a->taskManager = g;
-        engine::TextMesh* label = Marker(s, p, half.y, delivery ? glm::vec4(0.3f, 0.8f, 1.0f, 0.3f)
-                                                                : glm::vec4(0.3f, 1.0f, 0.45f, 0.3f),
-                                         delivery ? 2.0f : 0.8f, "");
+        engine::TextMesh* label = Marker(s, p, half.y, delivery ? glm::vec4(0.3f, 0.8f, 1.0f, 0.4f)
+                                                                : glm::vec4(0.3f, 1.0f, 0.45f, 0.4f),
+                                         delivery ? 2.5f : 1.2f, "");
         a->textMesh = label;
         a->textObj = label->gameObject();
         g->movePos.push_back(p);
@@ -249,11 +303,17 @@ nlohmann::json MissionContent::Dump() {
                 {"speaker", d->titleText ? d->titleText->text : std::string()},
                 {"line", d->contentText ? d->contentText->text : std::string()},
                 {"enter", d->enterText ? d->enterText->text : std::string()}};
-  return {{"givers", givers}, {"active", active}, {"questList", game::QuestList::Titles(*f)}, {"dialog", dialog}};
+  nlohmann::json quests = nullptr;
+  if (game::QuestPanel* q = FindQuestPanel()) quests = {{"open", q->IsOpen()}, {"records", q->RecordCount()}};
+  return {{"givers", givers},
+          {"active", active},
+          {"questList", game::QuestList::Titles(*f)},
+          {"questPanel", quests},
+          {"dialog", dialog}};
 }
 
 Result MissionContent::Command(const std::vector<std::string>& a) {
-  const std::string usage = "usage: mission list | accept <giver index> | cancel <title> | point [giver index]";
+  const std::string usage = "usage: mission list | accept <giver index> | cancel <title> | point [giver index] | quests";
   if (a.empty()) return {false, usage};
   game::GameFacade* f = Facade();
   if (!f || f->taskManagers.empty()) return {false, "mission: there are no mission givers in this scene"};
@@ -295,6 +355,16 @@ Result MissionContent::Command(const std::vector<std::string>& a) {
     if (a.size() != 2) return {false, "usage: mission cancel <title>"};
     if (!f->CloseTask(a[1])) return {false, "mission cancel: no running mission is titled '" + a[1] + "'"};
     return {true, "cancelled " + a[1]};
+  }
+  if (verb == "quests") {
+    if (a.size() != 1) return {false, "usage: mission quests"};
+    game::QuestPanel* q = FindQuestPanel();
+    if (!q) return {false, "mission quests: this scene has no quest list"};
+    q->QuestSet();
+    std::string titles;
+    for (const std::string& t : game::QuestList::Titles(*f)) titles += " " + t;
+    return {true, std::string(q->IsOpen() ? "quest list open:" : "quest list closed:") +
+                      (titles.empty() ? " no running missions" : titles)};
   }
   if (verb == "point") {
     game::ActTask* shown = nullptr;
