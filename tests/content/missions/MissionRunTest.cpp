@@ -54,14 +54,15 @@ class MissionRun : public ::testing::Test {
 };
 
 TEST_F(MissionRun, TheFirstGiversDialogueAcceptsItsPointsPayAndTheNextMissionIsOffered) {
-  // Into 老陈's zone by the start; four lines, one press each once a line is typed out; then each
-  // point in turn.
+  // A few steps forward from the start into 老陈's zone; four lines, one press each once a line is
+  // typed out; then each point in turn.
   Run r = Play("dialogue",
-               {Cmd(0.5, "teleport -36 0.15 16"), At(3.0, "\"ui\": \"taskDialogEnter\""),
-                At(5.0, "\"ui\": \"taskDialogEnter\""), At(7.0, "\"ui\": \"taskDialogEnter\""),
-                At(9.0, "\"ui\": \"taskDialogEnter\""), Cmd(9.5, "mission point"), Cmd(11.0, "mission point"),
-                Cmd(12.5, "mission point")},
-               14.0);
+               {At(0.5, "\"key\": \"w\", \"down\": true"), At(2.2, "\"key\": \"w\", \"down\": false"),
+                At(3.5, "\"ui\": \"taskDialogEnter\""), At(5.5, "\"ui\": \"taskDialogEnter\""),
+                At(7.5, "\"ui\": \"taskDialogEnter\""), At(9.5, "\"ui\": \"taskDialogEnter\""),
+                Cmd(10.0, "mission point"), Cmd(11.5, "mission point"), Cmd(13.0, "mission point")},
+               14.5);
+  EXPECT_EQ(r.out.find("accepted"), std::string::npos) << "the console accepted it, not the dialogue";
   EXPECT_NE(r.out.find("at giver_plaza/point_2 (触碰移动点3)"), std::string::npos) << r.out;
   const nlohmann::json& m = r.dump["missions"];
   EXPECT_EQ(r.dump["progress"]["Moneys"], 1000 + 300);

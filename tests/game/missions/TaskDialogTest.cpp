@@ -1,4 +1,5 @@
-// The mission dialogue: typing, the continue and accept presses, the speakers, leaving.
+// The mission dialogue (typing, the continue and accept presses, the speakers, leaving) and the
+// quest list.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
@@ -6,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/missions/MissionFixture.h"
+#include "game/missions/QuestPanel.h"
+#include "game/missions/RecordItem.h"
 #include "game/missions/TaskDialog.h"
 
 namespace missiontest {
@@ -92,6 +95,60 @@ TEST_F(DialogTest, AcceptingWhileTheLastLineIsTypedAndLeavingKeepsTheZoneTaken) 
   d->OnEnterDialog();  // a single line: the first press accepts, mid-typing
   EXPECT_TRUE(Saved("码头的麻烦"));
   EXPECT_FALSE(d->IsOpen());
+}
+
+}  // namespace
+}  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+class QuestPanelTest : public MissionTest {
+ protected:
+  game::QuestPanel* MakePanel() {
+    engine::Scene& s = S();
+    engine::Scene::BuildScope scope(s);
+    engine::SceneObject* host = s.CreateObject("QuestPanel");
+    auto* q = host->AddComponent<game::QuestPanel>();
+    q->panel = engine::UiFactory::CreateRect(host, "panel", {})->gameObject();
+    q->taskList = engine::UiFactory::CreateRect(q->panel.get(), "taskList", {})->gameObject();
+    game::GameFacade* f = mf_;
+    q->closeTask = [f](const std::string& name) { return f->CloseTask(name); };
+    q->panel->SetActive(false);
+    return q;
+  }
+  std::vector<std::string> Records(game::QuestPanel* q) {
+    std::vector<std::string> out;
+    for (engine::Transform* c : q->taskList->transform()->children())
+      if (auto* r = c->gameObject()->GetComponent<game::RecordItem>(); r && !c->gameObject()->destroyed())
+        out.push_back(r->recordName->text);
+    return out;
+  }
+};
+
+TEST_F(QuestPanelTest, TheListShowsTheRunningMissionsInOrderAndItsButtonCancelsOne) {
+  game::QuestPanel* q = MakePanel();
+  q->QuestSet();
+  EXPECT_TRUE(q->IsOpen());
+  EXPECT_EQ(q->RecordCount(), 0) << "no running missions, an empty list";
+  q->QuestSet();
+  EXPECT_FALSE(q->IsOpen());
+  Giver a = MakeGiver({{TT::犯罪星级, 3, "甲任务", 10}}, {0.0f, 0.0f, 0.0f}, 1, "a");
+  Giver b = MakeGiver({{TT::杀敌数量, 3, "乙任务", 10}}, {0.0f, 0.0f, 100.0f}, 1, "b");
+  b.giver->AcceptTask();
+  a.giver->AcceptTask();
+  q->Open();
+  EXPECT_EQ(Records(q), (std::vector<std::string>{"乙任务", "甲任务"}));
+  // The first entry's cancel button.
+  engine::SceneObject* row = q->taskList->transform()->children().front()->gameObject();
+  engine::Button* cancel = row->GetComponentInChildren<engine::Button>();
+  ASSERT_TRUE(cancel);
+  cancel->onClick.Invoke();
+  Frames(1);
+  EXPECT_EQ(Records(q), std::vector<std::string>{"甲任务"});
+  EXPECT_TRUE(q->IsOpen());
+  EXPECT_TRUE(b.marker->activeSelf()) << "the giver offers the cancelled mission again";
+  EXPECT_FALSE(a.marker->activeSelf());
 }
 
 }  // namespace
