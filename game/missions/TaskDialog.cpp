@@ -3,7 +3,6 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Utf8.h"
 #include "game/core/FacadeServices.h"
 
 namespace game {
@@ -57,12 +56,18 @@ void TaskDialog::SetText(const std::string& title, const std::vector<std::string
 
 engine::Routine TaskDialog::PrintText(int index) {
   co_await engine::Seconds(0.1f);
-  const std::u32string line = engine::Utf8::Decode(contents[static_cast<size_t>(index)]);
-  std::string shown;
-  for (char32_t c : line) {
+  // SetText stops this routine before it changes the lines, so the line stays put while it types.
+  const std::string& line = contents[static_cast<size_t>(index)];
+  // Room for the whole line up front: typing a character allocates nothing.
+  if (engine::Text* t = contentText.get()) t->text.reserve(line.size());
+  size_t shown = 0;
+  while (shown < line.size()) {
     co_await engine::Seconds(printTextSpeed);
-    engine::Utf8::Append(shown, c);
-    SetLine(shown);
+    // One whole UTF-8 character more: past its lead byte and its continuation bytes.
+    do {
+      ++shown;
+    } while (shown < line.size() && (static_cast<unsigned char>(line[shown]) & 0xC0) == 0x80);
+    if (engine::Text* t = contentText.get()) t->text.assign(line, 0, shown);
   }
   textContinue = true;
   typingLive_ = false;
