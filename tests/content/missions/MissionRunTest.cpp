@@ -113,4 +113,25 @@ TEST_F(MissionRun, AKillMissionAndAWantedLevelMissionComplete) {
   EXPECT_EQ(r.dump["progress"]["star"], 0.0) << "the wanted level is cleared with the mission";
 }
 
+TEST_F(MissionRun, TheTimedPhoneMissionIsFoundOnTheMafiaBeforeTheClockRunsOut) {
+  // 红姐's chain: three of the mafia, then one of them carries the phone (about one in seven
+  // drops it); forty kills leave the clock (four minutes) far from running out.
+  std::vector<std::string> s = {Cmd(0.5, "mission accept 2")};
+  double t = 1.0;
+  auto kill = [&] {
+    s.push_back(Cmd(t, "spawn blackRole 4"));
+    s.push_back(Cmd(t + 0.3, "kill nearest"));
+    t += 0.6;
+  };
+  for (int i = 0; i < 3; ++i) kill();
+  s.push_back(Cmd(t, "mission accept 2"));
+  t += 0.5;
+  for (int i = 0; i < 40; ++i) kill();
+  Run r = Play("phone", s, t + 2.0);
+  EXPECT_NE(r.out.find("accepted 找回手机 from 红姐"), std::string::npos) << r.out;
+  EXPECT_EQ(r.dump["progress"]["Moneys"], 1000 + 600 + 800);
+  EXPECT_EQ(r.dump["missions"]["givers"][2]["title"], "绕城送信");
+  EXPECT_TRUE(r.dump["missions"]["active"].empty());
+}
+
 }  // namespace
