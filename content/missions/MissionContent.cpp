@@ -223,20 +223,20 @@ bool MissionContent::Build(engine::Scene& s) {
     game::TaskDialog* dialog = canvas ? BuildDialog(s, canvas) : nullptr;
     if (canvas) BuildQuestPanel(canvas, f);
     engine::SceneObject* root = s.CreateObject("TaskManagers");
-    for (const MissionBook::Giver& spec : MissionBook::Givers(*city->layout)) {
-      engine::SceneObject* o = Zone(s, spec.name, root, spec.position, kGiverZoneHalf);
+    for (const MissionBook::Giver& entry : MissionBook::Givers(*city->layout)) {
+      engine::SceneObject* o = Zone(s, entry.name, root, entry.position, kGiverZoneHalf);
       auto* g = o->AddComponent<game::TaskManager>();
-      g->npcName = spec.npcName;
+      g->npcName = entry.npcName;
       g->taskDialog = dialog;
       engine::SceneObject* marker = s.CreateObject("taskObj", o);
       marker->transform()->SetLocalPosition(glm::vec3(0.0f));
-      Marker(s, marker, kGiverZoneHalf.y, {1.0f, 0.8f, 0.2f, 0.35f}, 0.5f, spec.npcName + " !");
+      Marker(s, marker, kGiverZoneHalf.y, {1.0f, 0.8f, 0.2f, 0.35f}, 0.5f, entry.npcName + " !");
       g->taskObj = marker;
-      for (size_t i = 0; i <= spec.points.size(); ++i) {
-        const bool delivery = i == spec.points.size();
+      for (size_t i = 0; i <= entry.points.size(); ++i) {
+        const bool delivery = i == entry.points.size();
         const glm::vec3 half = delivery ? kDeliveryZoneHalf : kPointZoneHalf;
         engine::SceneObject* p = Zone(s, delivery ? "delivery" : "point_" + std::to_string(i), o,
-                                      delivery ? spec.delivery : spec.points[i], half);
+                                      delivery ? entry.delivery : entry.points[i], half);
         auto* a = p->AddComponent<game::ActTask>();
         a->taskType = delivery ? TT::驾车到指定点 : TT::目标点移动;
         a->taskManager = g;
@@ -247,7 +247,7 @@ bool MissionContent::Build(engine::Scene& s) {
         a->textObj = label->gameObject();
         g->movePos.push_back(p);
       }
-      for (const MissionBook::Mission& m : spec.chain) {
+      for (const MissionBook::Mission& m : entry.chain) {
         g->taskType.push_back(m.type);
         g->car.push_back(m.car);
         g->roleType.push_back(m.group);
@@ -333,8 +333,14 @@ Result MissionContent::Command(const std::vector<std::string>& a) {
       game::TaskManager* g = f->taskManagers[static_cast<size_t>(i)].get();
       if (!g) continue;
       const int m = g->nowTaskIndex;
-      out += (out.empty() ? "" : "\n") + std::to_string(i) + " " + g->npcName + ": " + g->TitleOf(m) + " (" +
-             State(*g);
+      if (!out.empty()) out += '\n';
+      out += std::to_string(i);
+      out += ' ';
+      out += g->npcName;
+      out += ": ";
+      out += g->TitleOf(m);
+      out += " (";
+      out += State(*g);
       if (g->Running())
         out += ", " + std::to_string(g->Progress()) + "/" + std::to_string(g->GoalOf(m));
       out += ")";
