@@ -12,6 +12,7 @@
 #include "content/dev/RenderTestScene.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui_atlas/UiAtlas.h"
+#include "content/vehicles/VehicleContent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "game/core/ProgressCommands.h"
@@ -32,6 +33,7 @@ void RegisterAll(engine::Engine& e) {
   BootScenes::Register(e);
   city::CityScene::Register(e);
   CharacterContent::Register(e);
+  VehicleContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);
