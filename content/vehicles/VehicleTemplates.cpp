@@ -57,7 +57,7 @@ const std::vector<VehicleTemplates::Kind> kKinds = {
      0.35f, {0.2f, 0.5f, 0.3f}, DI::DestroyedCar30, false, 0, 1.2f, 1.05f},
     {CI::Taxi, "car/Taxi", Shape::Sedan, 1450, 850, 130, 38, 300, {4.6f, 1.9f, 1.5f}, 0.36f,
      {0.98f, 0.78f, 0.05f}, DI::DestroyedTaxi, false, 0, 1.2f, 1.05f},
-    {CI::Van, "car/Van", Shape::Van, 2600, 1100, 95, 30, 500, {5.2f, 2.1f, 2.4f}, 0.42f, {0.9f, 0.9f, 0.88f},
+    {CI::Van, "car/Van", Shape::Van, 2600, 1250, 95, 30, 500, {5.2f, 2.1f, 2.4f}, 0.42f, {0.9f, 0.9f, 0.88f},
      DI::DestroyedVan, false, 0, 1.1f, 0.95f},
     {CI::Limusine, "car/Limusine", Shape::Limo, 2400, 1100, 130, 30, 450, {7.0f, 1.95f, 1.4f}, 0.36f,
      {0.05f, 0.05f, 0.06f}, DI::DestroyedLimusine, false, 0, 1.15f, 1.0f},
