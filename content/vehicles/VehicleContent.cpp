@@ -189,7 +189,7 @@ void VehicleContent::ParkCity(engine::Scene& s) {
   const glm::vec3 away = near->axis == 0 ? glm::vec3(0.0f, 0.0f, side) : glm::vec3(side, 0.0f, 0.0f);
   const glm::vec3 along = near->axis == 0 ? glm::vec3(1.0f, 0.0f, 0.0f) : glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 pad = start + away * 22.0f + along * 12.0f;
-  Place("plane", Ground(pad + glm::vec3(0.0f, 0.5f, 0.0f)), yaw);
+  Place("plane", Ground(pad + glm::vec3(0.0f, 0.5f, 0.0f)), near->axis == 0 ? 90.0f : 0.0f);
 }
 
 nlohmann::json VehicleContent::DumpVehicles() {

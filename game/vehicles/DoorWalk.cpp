@@ -1,5 +1,7 @@
 #include "game/vehicles/DoorWalk.h"
 
+#include <cmath>
+
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -7,6 +9,11 @@
 #include "game/character/PlayerInfo.h"
 
 namespace game {
+
+namespace {
+// Half the length of the longest vehicle, with room to walk round it.
+constexpr float kHalfLength = 4.5f;
+}  // namespace
 
 void DoorWalk::ResetRoleAi() {
   walking_ = false;
@@ -64,7 +71,15 @@ void DoorWalk::Update() {
       out = glm::normalize(out);
       const float toDoor = glm::dot(target_ - centre, out);
       const float mine = glm::dot(at - centre, out);
-      if (mine < toDoor - 0.3f) goal = target_ + out * 1.2f;
+      const glm::vec3 fwd = glm::normalize(glm::cross(ct->up(), out)) * -1.0f;
+      const float along = glm::dot(at - centre, fwd);
+      if (mine < toDoor - 0.3f) {
+        // On the far side, beside the body: round its nearer end first.
+        if (mine < 0.0f && std::abs(along) < kHalfLength)
+          goal = centre + fwd * (along < 0.0f ? -kHalfLength - 1.0f : kHalfLength + 1.0f) + out * toDoor;
+        else
+          goal = target_ + out * 1.2f;
+      }
     }
   }
   glm::vec3 d = goal - at;
