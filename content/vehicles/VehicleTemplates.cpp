@@ -277,10 +277,10 @@ void Controls(engine::Scene& s, engine::SceneObject* root, game::CarController* 
               float wheelZ, float doorX) {
   cc->readyUpCarPos = Child(s, "readyUpCarPos", root, {doorX, 0.0f, 0.2f});
   cc->sit = Child(s, "sit", root, {side, seatY, -0.1f});
-  cc->leftHand = Child(s, "leftHand", root, {side - 0.18f, seatY + 0.05f, wheelZ}, {0.0f, 0.0f, 90.0f});
-  cc->rightHand = Child(s, "rightHand", root, {side + 0.18f, seatY + 0.05f, wheelZ}, {0.0f, 0.0f, -90.0f});
-  cc->foot1 = Child(s, "foot1", root, {side - 0.12f, seatY - 0.6f, wheelZ + 0.55f});
-  cc->foot2 = Child(s, "foot2", root, {side + 0.12f, seatY - 0.6f, wheelZ + 0.55f});
+  cc->leftHand = Child(s, "leftHand", root, {side - 0.18f, seatY + 0.3f, wheelZ}, {0.0f, 0.0f, 90.0f});
+  cc->rightHand = Child(s, "rightHand", root, {side + 0.18f, seatY + 0.3f, wheelZ}, {0.0f, 0.0f, -90.0f});
+  cc->foot1 = Child(s, "foot1", root, {side - 0.12f, seatY - 0.45f, wheelZ + 0.45f});
+  cc->foot2 = Child(s, "foot2", root, {side + 0.12f, seatY - 0.45f, wheelZ + 0.45f});
 }
 
 void Wheels(engine::Scene& s, engine::SceneObject* root, const VehicleTemplates::Kind& k, game::CarController* cc) {
@@ -377,8 +377,10 @@ engine::SceneObject* BuildCar(engine::Scene& s, const VehicleTemplates::Kind& k)
     Lamp(s, root, "LightBarRed", {-W * 0.18f, H + 0.13f, -L * 0.05f}, {W * 0.3f, 0.12f, 0.24f}, RedLampMaterial());
     Lamp(s, root, "LightBarBlue", {W * 0.18f, H + 0.13f, -L * 0.05f}, {W * 0.3f, 0.12f, 0.24f}, BlueLampMaterial());
   }
-  const float seat = belt - 0.05f;
-  Controls(s, root, cc, -W * 0.22f, seat + 0.45f, 0.35f, -W * 0.5f - 0.75f);
+  // The role stands 0.5 m below this point once seated: its hips low on the floor pan, its head
+  // under the roof even in the low sports car.
+  const float seat = sill + (k.shape == Shape::Van || k.shape == Shape::Jeep ? 0.45f : 0.1f);
+  Controls(s, root, cc, -W * 0.22f, seat, 0.35f, -W * 0.5f - 0.75f);
   Sounds(s, root, k, cc);
   return root;
 }
@@ -480,11 +482,11 @@ engine::SceneObject* BuildSmoke(engine::Scene& s) {
   engine::SceneObject* o = s.CreateObject("SmokeSFX");
   auto* ps = o->AddComponent<engine::ParticleSystem>();
   ps->loop = true;
-  ps->startLifetime = {1.6f, 2.4f};
-  ps->startSpeed = {1.2f, 2.0f};
-  ps->startSize = {0.5f, 0.9f};
-  ps->sizeOverLifetime = 3.0f;
-  ps->startColor = {0.25f, 0.25f, 0.25f, 0.7f};
+  ps->startLifetime = {2.5f, 3.5f};
+  ps->startSpeed = {1.5f, 2.5f};
+  ps->startSize = {0.9f, 1.5f};
+  ps->sizeOverLifetime = 3.5f;
+  ps->startColor = {0.18f, 0.18f, 0.18f, 0.85f};
   ps->colorOverLifetime = {{0.0f, {1.0f, 1.0f, 1.0f, 0.8f}}, {1.0f, {1.0f, 1.0f, 1.0f, 0.0f}}};
   ps->gravityModifier = -0.05f;
   ps->simulationSpace = engine::ParticleSystem::SimulationSpace::World;
@@ -496,13 +498,13 @@ engine::SceneObject* BuildSmoke(engine::Scene& s) {
   // Flames under the smoke, shown with it.
   engine::SceneObject* fire = s.CreateObject("Fire", o);
   auto* f = fire->AddComponent<engine::ParticleSystem>();
-  f->startLifetime = {0.3f, 0.6f};
+  f->startLifetime = {0.4f, 0.8f};
   f->startSpeed = {1.0f, 2.0f};
-  f->startSize = {0.3f, 0.6f};
+  f->startSize = {0.6f, 1.1f};
   f->startColor = {1.0f, 0.55f, 0.1f, 1.0f};
   f->colorOverLifetime = {{0.0f, {1.0f, 1.0f, 0.6f, 1.0f}}, {1.0f, {1.0f, 0.2f, 0.0f, 0.0f}}};
   f->additive = true;
-  f->rateOverTime = 12.0f;
+  f->rateOverTime = 20.0f;
   f->shapeAngle = 20.0f;
   f->shapeRadius = 0.3f;
   return o;

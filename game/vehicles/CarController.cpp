@@ -102,6 +102,8 @@ void CarController::Init() {
     }
   upCar = atInCar = brake = gas = false;
   stopCar = true;
+  // Parked with the handbrake on: nobody's step releases it until a driver sits in.
+  StopCar();
   if (engine::SceneObject* c = carCollider.get()) {
     // The body box's own size: a car parked at an angle is as long as one parked straight.
     if (auto* box = c->GetComponent<engine::BoxCollider>()) {

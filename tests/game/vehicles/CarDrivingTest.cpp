@@ -65,7 +65,10 @@ TEST_F(CarDriving, PlayerThrottleBrakeAndReverseGiveTheTorquePerWheel) {
 TEST_F(CarDriving, AStopRequestBrakesEveryWheelUntilTheCarIsBelowOneKmh) {
   Role p = Player({-10.0f, 0.0f, 0.0f});
   CarController* cc = MakeCar({0.0f, 0.0f, 0.0f});
+  // Parked: every wheel braked, so it stays where it was left.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Brake(cc, i), cc->brakeTorque);
   Seat(cc, p);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Brake(cc, i), 0.0f);  // released once driven
   cc->gas = true;
   cc->stopCar = true;
   StepAt(cc, 50.0f);
