@@ -204,6 +204,7 @@ nlohmann::json VehicleContent::DumpVehicles() {
     list.push_back({{"key", KeyOf(c)},
                     {"model", std::string(AnimatorStates::Name(c->cartype))},
                     {"position", Vec(c->transform()->position())},
+                    {"yaw", std::round(c->transform()->eulerAngles().y * 10.0f) / 10.0f},
                     {"speed", std::round(Speed(c) * 10.0f) / 10.0f},
                     {"gear", c->nowLeave},
                     {"driver", driver},

@@ -46,7 +46,7 @@ using engine::Mathf;
 // police | kind | tyre grip forward, sideways.
 const std::vector<VehicleTemplates::Kind> kKinds = {
     {CI::Ferrari, "car/Ferrari", Shape::Sports, 1200, 800, 170, 39, 300, {4.4f, 1.9f, 1.15f}, 0.34f,
-     {0.85f, 0.05f, 0.05f}, DI::DestroyedFerrari, false, 0, 1.35f, 1.3f},
+     {0.85f, 0.05f, 0.05f}, DI::DestroyedFerrari, false, 0, 1.5f, 1.3f},
     {CI::Jeep, "car/Jeep", Shape::Jeep, 1900, 1200, 120, 35, 400, {4.2f, 2.0f, 1.9f}, 0.42f,
      {0.33f, 0.4f, 0.22f}, DI::DestroyedJeep, false, 0, 1.15f, 1.0f},
     {CI::PoliceCar, "car/PoliceCar", Shape::Sedan, 1500, 950, 150, 38, 350, {4.7f, 1.9f, 1.5f}, 0.36f,

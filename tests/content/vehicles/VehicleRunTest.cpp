@@ -77,24 +77,28 @@ class VehicleRun : public ::testing::Test {
     double topSpeed = 0.0;       // km/h at the end of the throttle
     double brakeDistance = -1.0; // metres from the first braking frame to the stop
     bool outBeside = false;
+    bool onTheStreet = true;  // never off the carriageway, never damaged by a crash
   };
   Drive DriveUp(const std::string& model) {
-    Run r = Play(R"({"t": 0.5, "cmd": "teleport -60 0.2 -2.5 90"}
+    Run r = Play(R"({"t": 0.5, "cmd": "teleport -60 0.2 0 90"}
 {"t": 1.0, "cmd": "car )" + model + R"( 6"}
 {"t": 1.5, "cmd": "enter"}
 {"t": 8.0, "cmd": "gas 5"}
-{"t": 13.0, "cmd": "brake 1.5"}
+{"t": 13.0, "cmd": "brake 2.2"}
 {"t": 15.5, "cmd": "exit"}
 )",
                  16.5f, 1);
     EXPECT_EQ(r.process.exitCode, 0) << r.process.stderrText;
     Drive d;
     nlohmann::json brakeAt;
+    double fullHp = -1.0;
     for (const auto& f : r.frames) {
       const double t = f["time"].get<double>();
       const nlohmann::json car = Driven(f);
       if (d.seatedAfter < 0.0 && f["player"]["seat"] == "seated" && !car.is_null()) d.seatedAfter = t - 1.5;
       if (car.is_null()) continue;
+      if (fullHp < 0.0) fullHp = car["hp"].get<double>();
+      if (std::abs(car["position"][2].get<double>()) > 4.0 || car["hp"].get<double>() < fullHp) d.onTheStreet = false;
       const double speed = car["speed"].get<double>();
       if (t > 8.0 && t <= 13.0 + 1e-6) {
         if (d.to40 < 0.0 && speed > 40.0) d.to40 = t - 8.0;
@@ -125,6 +129,7 @@ TEST_F(VehicleRun, TheSportsCarAndTheVanAreDrivenBrakedAndLeft) {
     EXPECT_GE(d->brakeDistance, 0.0);
     EXPECT_LT(d->brakeDistance, 25.0);
     EXPECT_TRUE(d->outBeside);
+    EXPECT_TRUE(d->onTheStreet);
   }
   // The sports car is the quicker to 40 km/h.
   EXPECT_LT(ferrari.to40, van.to40);
