@@ -146,6 +146,8 @@ TEST_F(CarBoarding, EveryWayOutLeavesTheDriverOnFootAndTheSeatAsItShouldBe) {
       EXPECT_TRUE(facade_->IsRegistered(cc));
     } else {
       EXPECT_FALSE(facade_->IsRegistered(cc));
+      // Left braked: nothing drives it any more.
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(Brake(cc, i), cc->brakeTorque);
     }
     EXPECT_EQ(!cc->gameObject()->activeSelf(), c.carGone);
     EXPECT_EQ(calls, c.policeActCalls);
