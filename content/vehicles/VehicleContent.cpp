@@ -244,6 +244,17 @@ Result VehicleContent::Car(const std::vector<std::string>& a) {
   const glm::vec3 at = Ground(t->position() + fwd * ahead + glm::vec3(0.0f, 0.5f, 0.0f));
   game::CarController* cc = Place(a[0], at, yaw);
   if (!cc) return {false, "car: the pool has no " + a[0] + " to give"};
+  if (a[0] == "policecrew") {
+    // The crew: an officer from the pool at the wheel, seated as the police spawner seats one.
+    game::FacadeServices* f = game::FacadeServices::Instance();
+    engine::SceneObject* root = f ? f->GetGameObject(game::ResoucePool::blueRole) : nullptr;
+    auto* officer = root ? root->GetComponentInChildren<game::PlayerInfo>() : nullptr;
+    if (officer) {
+      root->transform()->SetPosition(cc->readyUpCarPos->transform()->position());
+      officer->Init();
+      cc->QuickUpCar(officer);
+    }
+  }
   return {true, "placed " + KeyOf(cc) + " at " + Pos(at)};
 }
 

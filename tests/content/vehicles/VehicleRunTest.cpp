@@ -197,6 +197,30 @@ TEST_F(VehicleRun, TheHelicopterClimbsFliesForwardAndComesDown) {
   EXPECT_LT(heli["speed"].get<double>(), 5.0);
 }
 
+TEST_F(VehicleRun, ThePlayerThrowsThePoliceCrewOutAndDrivesTheirCar) {
+  Run r = Play(R"({"t": 0.5, "cmd": "teleport -60 0.2 0 90"}
+{"t": 1.0, "cmd": "car policecrew 8"}
+{"t": 3.0, "cmd": "enter"}
+)",
+               9.0f, 15);
+  ASSERT_EQ(r.process.exitCode, 0) << r.process.stderrText;
+  auto police = [](const nlohmann::json& f) {
+    for (const auto& v : f["vehicles"]["active"])
+      if (v["key"] == "car/roleCar/PoliceCar") return v;
+    return nlohmann::json();
+  };
+  const nlohmann::json* crewed = nullptr;
+  for (const auto& f : r.frames)
+    if (!crewed && f["time"].get<double>() >= 2.0) crewed = &f;
+  ASSERT_NE(crewed, nullptr);
+  EXPECT_EQ(police(*crewed)["driver"], "蓝色_警察");
+  const nlohmann::json& end = r.frames.back();
+  EXPECT_EQ(police(end)["driver"], "player");
+  EXPECT_EQ(end["player"]["vehicle"], "car/roleCar/PoliceCar");
+  EXPECT_EQ(end["player"]["seat"], "seated");
+  EXPECT_EQ(end["roles"]["alive"], 1);  // the officer stands beside it
+}
+
 TEST_F(VehicleRun, ABadVehicleCommandSaysWhatWasWrong) {
   struct Case {
     const char* line;
