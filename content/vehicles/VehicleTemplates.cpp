@@ -10,7 +10,6 @@
 #include "content/vehicles/VehicleContent.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationPlayer.h"
-#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Mathf.h"
@@ -240,19 +239,19 @@ void Door(engine::Scene& s, engine::SceneObject* root, const VehicleTemplates::K
 
 const char* EngineSound(const VehicleTemplates::Kind& k) {
   switch (k.shape) {
-    case Shape::Sports: return "Sounds/car/EngineSport";
+    case Shape::Sports: return "car/EngineSport";
     case Shape::Van:
-    case Shape::Jeep: return "Sounds/car/EngineDiesel";
-    case Shape::Moto: return "Sounds/car/EngineBike";
-    case Shape::Heli: return "Sounds/car/EngineHeli";
-    default: return "Sounds/car/Engine";
+    case Shape::Jeep: return "car/EngineDiesel";
+    case Shape::Moto: return "car/EngineBike";
+    case Shape::Heli: return "car/EngineHeli";
+    default: return "car/Engine";
   }
 }
 
 void Sounds(engine::Scene& s, engine::SceneObject* root, const VehicleTemplates::Kind& k, game::CarController* cc) {
   engine::SceneObject* eng = Child(s, "EngineSound", root, {0.0f, 0.6f, k.size.x * 0.3f});
   auto* e = eng->AddComponent<engine::AudioSource>();
-  e->clip = engine::AudioClip::Load(EngineSound(k));
+  cc->engineSound = EngineSound(k);
   e->loop = true;
   e->playOnAwake = false;
   e->spatialBlend = 1.0f;
@@ -263,7 +262,7 @@ void Sounds(engine::Scene& s, engine::SceneObject* root, const VehicleTemplates:
   cc->leaveSound = e;
   engine::SceneObject* radio = Child(s, "Radio", root, {0.0f, 0.9f, 0.0f});
   auto* r = radio->AddComponent<engine::AudioSource>();
-  r->clip = engine::AudioClip::Load(k.isPolice ? "Sounds/car/Siren" : "Sounds/car/Radio");
+  cc->radioSound = k.isPolice ? "car/Siren" : "car/Radio";
   r->loop = true;
   r->playOnAwake = false;
   r->spatialBlend = 1.0f;
@@ -539,12 +538,6 @@ engine::SceneObject* BuildExplosion(engine::Scene& s) {
   p->colorOverLifetime = {{0.0f, {1.0f, 1.0f, 1.0f, 0.9f}}, {1.0f, {1.0f, 1.0f, 1.0f, 0.0f}}};
   p->shapeAngle = 20.0f;
   plume->transform()->SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
-  auto* bang = o->AddComponent<engine::AudioSource>();
-  bang->clip = engine::AudioClip::Load("Sounds/effect/bobmCar");
-  bang->playOnAwake = true;
-  bang->spatialBlend = 1.0f;
-  bang->rolloffMode = engine::AudioRolloffMode::Linear;
-  bang->maxDistance = 150.0f;
   return o;
 }
 

@@ -46,6 +46,8 @@ float Approach(float v, float x, float f) { return v + (x - v) * Mathf::Clamp01(
 
 bool Active(const engine::SceneObject* o) { return o && o->activeInHierarchy(); }
 
+constexpr const char* kExplosionSound = "effect/bobmCar";
+
 }  // namespace
 
 CarController::CarController() = default;
@@ -66,6 +68,12 @@ bool CarController::Driven() const { return upCar && playerInfo; }
 bool CarController::MainDriver() const {
   PlayerInfo* p = playerInfo.get();
   return p && p->mainRole;
+}
+
+void CarController::PlayLoaded(engine::AudioSource* source, const std::string& sound) {
+  if (!source) return;
+  if (!source->clip && !sound.empty() && FacadeServices::audioMng) source->clip = FacadeServices::audioMng->LoadSound(sound);
+  source->Play();
 }
 
 void CarController::Register() {
@@ -133,10 +141,7 @@ void CarController::Init() {
   if (engine::AudioSource* a = audioSource.get()) a->outputAudioMixerGroup = AudioManager::FirstGroup("music");
   if (engine::AudioSource* a = leaveSound.get()) a->outputAudioMixerGroup = AudioManager::FirstGroup("sound");
   brakeSound = AudioManager::SetRoleSound(gameObject());
-  if (engine::AudioSource* b = brakeSound.get()) {
-    if (FacadeServices::audioMng) b->clip = FacadeServices::audioMng->LoadSound(AudioManager::brakeSound);
-    b->outputAudioMixerGroup = AudioManager::FirstGroup("sound");
-  }
+  if (engine::AudioSource* b = brakeSound.get()) b->outputAudioMixerGroup = AudioManager::FirstGroup("sound");
   hitSound = AudioManager::SetRoleSound(gameObject());
   if (engine::AudioSource* a = audioSource.get()) a->Stop();
   weapons.clear();
@@ -421,7 +426,7 @@ void CarController::Stopping(float s) {
   engine::AudioSource* skid = brakeSound.get();
   if (stopCar && s > 1.0f) {
     addSpeedTime = 0.0f;
-    if (skid && !skid->isPlaying()) skid->Play();
+    if (skid && !skid->isPlaying()) PlayLoaded(skid, AudioManager::brakeSound);
     PlayerInfo* driver = playerInfo.get();
     engine::Rigidbody* body = rig.get();
     if (driver && body && wheelColliders.size() >= 4) {
@@ -547,8 +552,8 @@ void CarController::UpCarOpenDoor(PlayerInfo* p) {
       brain->SetCustomPath();
     }
   stopCar = false;
-  if (engine::AudioSource* a = audioSource.get(); a && (p->mainRole || isPolice)) a->Play();
-  if (engine::AudioSource* a = leaveSound.get()) a->Play();
+  if (engine::AudioSource* a = audioSource.get(); a && (p->mainRole || isPolice)) PlayLoaded(a, radioSound);
+  PlayLoaded(leaveSound.get(), engineSound);
 }
 
 void CarController::GetOutCar(DS downCar) { DownCarOpenDoor(downCar, false); }
@@ -575,8 +580,8 @@ void CarController::Upcar() {
       brain->SetCustomPath();
     }
   stopCar = false;
-  if (engine::AudioSource* a = audioSource.get(); a && p->mainRole) a->Play();
-  if (engine::AudioSource* a = leaveSound.get()) a->Play();
+  if (engine::AudioSource* a = audioSource.get(); a && p->mainRole) PlayLoaded(a, radioSound);
+  PlayLoaded(leaveSound.get(), engineSound);
   Register();
 }
 
@@ -897,7 +902,12 @@ engine::Routine CarController::DeadCar(float doorTime) {
   const glm::quat rot = r->rotation();
   f->PowerEffect(r, ResoucePool::bobmCar, at, rot, 5.0f);
   deadCar = f->GetGameObject("car/deadCar/" + std::string(AnimatorStates::Name(carDeadIndex)));
-  if (engine::SceneObject* wreck = deadCar.get()) wreck->transform()->SetPositionAndRotation(at, rot);
+  if (engine::SceneObject* wreck = deadCar.get()) {
+    wreck->transform()->SetPositionAndRotation(at, rot);
+    // The bang from the wreck, which stays where the car blew up.
+    if (FacadeServices::audioMng && f->EffectDistance(r))
+      FacadeServices::audioMng->PlaySelfSound(AudioManager::SetRoleSound(wreck), kExplosionSound);
+  }
   SearchEnemy(at + r->right());
   if (engine::SceneObject* wreck = deadCar.get()) f->SetGameObject(wreck, nullptr, 6.0f);
   if (byPlayer_) f->userData.Experience += AnimatorStates::carExp;

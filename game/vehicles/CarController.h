@@ -60,6 +60,9 @@ class CarController : public CarControllerBase, public IUpdate {
   float bobmRange = 7.0f;
   AnimatorStates::CarDeadIndex carDeadIndex = AnimatorStates::CarDeadIndex::DestroyedCar1;
   float aiMaxSpeed = 45.0f;
+  // The sounds of leaveSound and audioSource (paths below "Sounds/"), loaded when they first play
+  // so the city's start reads none of them.
+  std::string engineSound, radioSound;
 
   // ---- run-time ----
   engine::Ref<engine::AudioSource> brakeSound;
@@ -180,6 +183,8 @@ class CarController : public CarControllerBase, public IUpdate {
   void Register();
   void Unregister();
   FacadeServices* Facade();
+  // Plays the source, loading its clip from the sound path the first time.
+  static void PlayLoaded(engine::AudioSource* source, const std::string& sound);
 
   bool initDone_ = false;
   float topSpeed_ = 0.0f;  // maxSpeed with the top-speed skill, once the main role sits in
