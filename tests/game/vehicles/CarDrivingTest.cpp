@@ -114,6 +114,32 @@ TEST_F(CarDriving, SteeringTurnsTheFrontPairAndAMotorcycleDrivesOnlyItsFrontWhee
   EXPECT_EQ(bike->wheelColliders[1]->steerAngle, 0.0f);
 }
 
+TEST_F(CarDriving, TheHandbrakeSwingsTheRearOutTowardsTheSteeredSide) {
+  // Three cars braked hard at 60 km/h: steering right (D), left (A) and straight.
+  const engine::KeyCode steer[] = {engine::KeyCode::D, engine::KeyCode::A, engine::KeyCode::None};
+  float yaw[3];
+  for (int i = 0; i < 3; ++i) {
+    Role p = Player({30.0f * static_cast<float>(i) - 6.0f, 0.0f, -20.0f});
+    CarController* cc = MakeCar({30.0f * static_cast<float>(i), 0.0f, -20.0f});
+    Seat(cc, p);
+    cc->rig->SetVelocity({0.0f, 0.0f, 60.0f / 3.6f});
+    Frames(1);
+    if (steer[i] != engine::KeyCode::None) engine::InputModule::Current()->QueueKey(steer[i], true);
+    for (int f = 0; f < 12; ++f) {
+      cc->stopCar = true;
+      Frames(1);
+    }
+    yaw[i] = engine::Mathf::DeltaAngle(0.0f, cc->transform()->eulerAngles().y);
+    if (steer[i] != engine::KeyCode::None) engine::InputModule::Current()->QueueKey(steer[i], false);
+    cc->DownCar(DS::Normal);
+    Frames(20);  // the axis back to rest
+  }
+  // The steering's own turning torque gives about 6 degrees here; the rear thrown out, about 17.
+  EXPECT_GT(yaw[0], 10.0f);   // nose swings right
+  EXPECT_LT(yaw[1], -10.0f);  // and left
+  EXPECT_NEAR(yaw[2], 0.0f, 1.0f);
+}
+
 TEST_F(CarDriving, TheEnginePitchFollowsTheGearTorque) {
   Role p = Player({-10.0f, 0.0f, 0.0f});
   CarController* cc = MakeCar({0.0f, 0.0f, 0.0f});
