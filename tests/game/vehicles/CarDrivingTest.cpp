@@ -114,6 +114,47 @@ TEST_F(CarDriving, SteeringTurnsTheFrontPairAndAMotorcycleDrivesOnlyItsFrontWhee
   EXPECT_EQ(bike->wheelColliders[1]->steerAngle, 0.0f);
 }
 
+TEST_F(CarDriving, TheDesktopKeysThrottleBrakeAndHoldTheHandbrake) {
+  Role p = Player({-10.0f, 0.0f, 0.0f});
+  CarController* cc = MakeCar({0.0f, 0.0f, 0.0f});
+  Seat(cc, p);
+  engine::InputModule* in = engine::InputModule::Current();
+  struct Case {
+    engine::KeyCode key;
+    float kmh;
+    bool stop;     // a stop requested while it is held
+    float front;   // torque on wheels 0 and 1
+  } cases[] = {{engine::KeyCode::W, 30.0f, false, 1200.0f},
+               {engine::KeyCode::UpArrow, 30.0f, false, 1200.0f},
+               {engine::KeyCode::S, 30.0f, true, 0.0f},
+               {engine::KeyCode::DownArrow, 10.0f, true, 0.0f},
+               {engine::KeyCode::Space, 30.0f, true, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::KeyName(c.key));
+    in->QueueKey(c.key, true);
+    Frames(1);  // the key goes down; the role's step reads it
+    StepAt(cc, c.kmh);
+    EXPECT_EQ(cc->stopCar, c.stop);
+    EXPECT_NEAR(Torque(cc, 0), c.front, 0.5f);
+    EXPECT_NEAR(Torque(cc, 1), c.front, 0.5f);
+    if (c.stop) {
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(Brake(cc, i), cc->brakeTorque);
+    }
+    in->QueueKey(c.key, false);
+    Frames(1);
+    StepAt(cc, c.kmh);
+    EXPECT_FALSE(cc->stopCar);  // let go: the request goes with it
+    Frames(15);
+  }
+  // Held brake, once stopped: it reverses.
+  in->QueueKey(engine::KeyCode::S, true);
+  Frames(1);
+  StepAt(cc, 0.5f);
+  StepAt(cc, 5.0f);
+  EXPECT_NEAR(Torque(cc, 0), -1000.0f, 0.5f);
+  in->QueueKey(engine::KeyCode::S, false);
+}
+
 TEST_F(CarDriving, TheHandbrakeSwingsTheRearOutTowardsTheSteeredSide) {
   // Three cars braked hard at 60 km/h: steering right (D), left (A) and straight.
   const engine::KeyCode steer[] = {engine::KeyCode::D, engine::KeyCode::A, engine::KeyCode::None};
