@@ -3,6 +3,7 @@
 #include "game/vehicles/VehicleFixture.h"
 
 #include "engine/physics/Collider.h"
+#include "game/character/FollowCameraRig.h"
 #include "game/vehicles/DoorWalk.h"
 
 namespace vehicletest {
@@ -93,6 +94,32 @@ TEST_F(CarBoarding, AMovementKeyGivesTheWalkUp) {
   EXPECT_FALSE(p.info->AIOff);
   Seconds(5.0f);
   EXPECT_FALSE(cc->atInCar);
+}
+
+TEST_F(CarBoarding, TheCameraLooksAheadDrivingForwardAndBackFromTheFrontWhenReversing) {
+  Role p = Player({-6.0f, 0.0f, 0.0f});
+  engine::SceneObject* rigObj = S().CreateObject("PlayerFollowCamera");
+  auto* framing = rigObj->AddComponent<game::CameraFraming>();
+  auto* rig = rigObj->AddComponent<game::FollowCameraRig>();
+  p.pc->SetCamera(rig, framing, 5.0f, p.root->transform());
+  CarController* cc = MakeCar({0.0f, 0.0f, 0.0f});
+  cc->transform()->SetRotation(engine::Mathf::Euler(0.0f, 40.0f, 0.0f));
+  Seat(cc, p);
+  ASSERT_TRUE(p.pc->LockCameraPosition);
+  struct Case {
+    float kmh;  // along the car's heading; negative backs
+    float yaw;  // where the camera's target looks
+  } cases[] = {{30.0f, 40.0f}, {-5.0f, 40.0f}, {-20.0f, 220.0f}, {10.0f, 40.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kmh);
+    // The rig swings round a little every frame.
+    for (int i = 0; i < 200; ++i) {
+      StepAt(cc, c.kmh);
+      p.pc->CameraRotation();
+    }
+    EXPECT_EQ(cc->carForwording, c.kmh / 3.6f > -3.0f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(p.pc->cameraTargetYaw, c.yaw), 0.0f, 1.0f);
+  }
 }
 
 enum class Way { GetOut, ThrownOut, DeathInSeat, Removed, PoliceDriver, MissionTakesBack };
