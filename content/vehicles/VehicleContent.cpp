@@ -155,6 +155,26 @@ void VehicleContent::ParkCity(engine::Scene& s) {
     Place(std::string(AnimatorStates::Name(kind.cartype)), p.pose.position - glm::vec3(0.0f, city::CityLayout::kCarLift, 0.0f),
           p.pose.yaw);
   }
+  // Two more at the curb of each district's streets, south of its first blocks, clear of the
+  // city's own parking places and traffic spawns.
+  const char* models[] = {"StandAsideCar1", "Taxi", "StandAsideCar30", "Jeep", "Van", "Ferrari", "Limusine"};
+  int m = 0;
+  for (int d = 1; d <= 7; ++d) {
+    int placed = 0;
+    for (const city::CityBlock& b : l.blocks) {
+      if (placed == 2 || static_cast<int>(b.district) != d) continue;
+      const glm::vec2 xz(0.5f * (b.min.x + b.max.x) + 6.0f, b.min.y - 1.2f);
+      if (!l.OnCarriageway(xz, 1.0f)) continue;
+      bool clear = true;
+      for (const city::ParkedCar& c : l.parkedCars)
+        clear = clear && glm::distance(glm::vec2(c.pose.position.x, c.pose.position.z), xz) > 8.0f;
+      for (const city::TrafficSpawn& t : l.trafficSpawns)
+        clear = clear && glm::distance(glm::vec2(t.pose.position.x, t.pose.position.z), xz) > 8.0f;
+      if (!clear) continue;
+      Place(models[m++ % 7], Ground({xz.x, 0.5f, xz.y}), 270.0f);
+      ++placed;
+    }
+  }
   // At the curb of the street nearest the start: a car, the motorcycle and the helicopter are
   // the first things a new player can take.
   const glm::vec3 start = l.playerStart.position;

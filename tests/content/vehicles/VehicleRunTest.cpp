@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/RunProcess.h"
+#include "content/city/CityLayout.h"
 
 namespace fs = std::filesystem;
 
@@ -219,6 +221,27 @@ TEST_F(VehicleRun, ThePlayerThrowsThePoliceCrewOutAndDrivesTheirCar) {
   EXPECT_EQ(end["player"]["vehicle"], "car/roleCar/PoliceCar");
   EXPECT_EQ(end["player"]["seat"], "seated");
   EXPECT_EQ(end["roles"]["alive"], 1);  // the officer stands beside it
+}
+
+TEST_F(VehicleRun, ParkedCarsStandInEveryDistrictAndOneNearTheStart) {
+  Run r = Play("", 3.0f, 90);
+  ASSERT_EQ(r.process.exitCode, 0) << r.process.stderrText;
+  const nlohmann::json& end = r.frames.back();
+  const content::city::CityLayout city = content::city::CityLayout::Generate(end["seed"].get<uint32_t>());
+  std::map<int, int> byDistrict;
+  double nearest = 1e9;
+  const nlohmann::json& start = end["player"]["position"];
+  for (const auto& v : end["vehicles"]["active"]) {
+    const std::string key = v["key"];
+    if (key.rfind("car/special/", 0) == 0) continue;
+    const glm::vec2 xz(v["position"][0].get<float>(), v["position"][2].get<float>());
+    ++byDistrict[static_cast<int>(city.DistrictAt(xz))];
+    nearest = std::min(nearest, Dist(v["position"], start));
+    EXPECT_LT(v["speed"].get<double>(), 1.0) << key << " is rolling away";
+    EXPECT_EQ(v["driver"], "none");
+  }
+  for (int d = 1; d <= 7; ++d) EXPECT_GE(byDistrict[d], 2) << content::city::DistrictName(static_cast<content::city::District>(d));
+  EXPECT_LT(nearest, 40.0);
 }
 
 TEST_F(VehicleRun, ABadVehicleCommandSaysWhatWasWrong) {
