@@ -166,6 +166,8 @@ TEST_F(VehicleRun, TheHelicopterClimbsFliesForwardAndComesDown) {
 {"t": 1.0, "cmd": "enter"}
 {"t": 7.0, "cmd": "climb 2.6"}
 {"t": 11.0, "key": "w", "down": true}
+{"t": 12.0, "cmd": "planefire gun 2"}
+{"t": 15.0, "cmd": "planefire rockets 2"}
 {"t": 29.0, "key": "w", "down": false}
 {"t": 32.0, "cmd": "descend 1.5"}
 {"t": 35.0, "cmd": "descend 1.5"}
@@ -187,6 +189,9 @@ TEST_F(VehicleRun, TheHelicopterClimbsFliesForwardAndComesDown) {
     if (t <= 11.0) from = heli["position"];
     if (t <= 32.0) to = heli["position"];
   }
+  // The machine gun readied alone, then both rocket pods.
+  EXPECT_NE(r.process.stdoutText.find("planefire gun 2 (1 guns)"), std::string::npos) << r.process.stdoutText;
+  EXPECT_NE(r.process.stdoutText.find("planefire rockets 2 (2 guns)"), std::string::npos) << r.process.stdoutText;
   EXPECT_GE(top, 30.0);
   EXPECT_GT(climbedAt, 7.0);
   EXPECT_LT(climbedAt, 11.0);
