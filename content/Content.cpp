@@ -13,6 +13,7 @@
 #include "content/missions/MissionContent.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui_atlas/UiAtlas.h"
+#include "content/vehicles/VehicleContent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "game/core/ProgressCommands.h"
@@ -34,6 +35,7 @@ void RegisterAll(engine::Engine& e) {
   city::CityScene::Register(e);
   CharacterContent::Register(e);
   MissionContent::Register(e);
+  VehicleContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

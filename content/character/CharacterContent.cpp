@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/character/CharacterTemplate.h"
+#include "content/vehicles/VehicleContent.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorStateInfo.h"
 #include "engine/core/Engine.h"
@@ -376,6 +377,7 @@ nlohmann::json CharacterContent::DumpPlayer() {
   for (const auto& w : p->useWeapons)
     if (w) owned.push_back(std::string(game::AnimatorStates::Name(w->weaponType)));
   j["owned"] = owned;
+  VehicleContent::DumpPlayerSeat(*p, j);
   return j;
 }
 

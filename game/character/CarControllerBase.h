@@ -30,6 +30,7 @@ class CarControllerBase : public engine::Component {
   bool gas = false;       // throttle button held
   float upForce = 0.0f, downForce = 0.0f;  // aircraft climb and descent
   float carNowSpeed = 0.0f;                // km/h
+  bool carForwording = false;  // not backing faster than 3 m/s: the follow camera looks ahead
   engine::Ref<PlayerInfo> playerInfo;      // the driver, or the role getting in
   engine::Ref<PlayerInfo> forceRole;  // the role taking the seat by force
   engine::Ref<engine::SceneObject> PlayerCameraRoot;  // the vehicle's root: pooled, followed

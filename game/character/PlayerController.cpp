@@ -435,8 +435,10 @@ void PlayerController::LateUpdate() {
 }
 
 bool PlayerController::VehicleMovingForward() const {
-  // Unbuilt (see the README): a role's vehicle is looked at from the front, as when it reverses.
-  return false;
+  // Without a vehicle (a camera handed to a car in a test) it looks from the front, as when backing.
+  PlayerInfo* p = player.get();
+  CarControllerBase* car = p ? p->Cc.get() : nullptr;
+  return car && car->carForwording;
 }
 
 void PlayerController::CameraRotation() {
