@@ -4,6 +4,7 @@
 #include "content/character/CharacterContent.h"
 #include "content/character/CharacterTemplate.h"
 #include "content/city/CityScene.h"
+#include "content/combat/CombatContent.h"
 #include "content/dev/FacadeTestScene.h"
 #include "content/dev/FigureCrowd.h"
 #include "content/dev/HumanoidShowcase.h"
@@ -32,6 +33,7 @@ void RegisterAll(engine::Engine& e) {
   BootScenes::Register(e);
   city::CityScene::Register(e);
   CharacterContent::Register(e);
+  CombatContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);
