@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
+#include "game/combat/AIController.h"
 #include "game/combat/Beam.h"
 #include "game/combat/Buttle.h"
 #include "game/combat/CombatLog.h"
@@ -141,10 +142,10 @@ Result Aim(const std::vector<std::string>& a) {
   if (flat < 1e-3f && std::abs(d.y) < 1e-3f) return {false, "aim: the point is where the player stands"};
   const float yaw = std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg;
   const float pitch = -std::atan2(d.y, flat) * engine::Mathf::Rad2Deg;
-  t->SetRotation(engine::Mathf::Euler(0.0f, yaw, 0.0f));
+  game::AIController::SetFacing(p, engine::Mathf::Euler(0.0f, yaw, 0.0f));
   if (game::PlayerController* pc = p->PlayerC.get()) {
-    pc->cameraTargetYaw = yaw;
     pc->cameraTargetPitch = pitch;
+    pc->FaceCamera(yaw);
   }
   char buf[96];
   std::snprintf(buf, sizeof buf, "aiming at (%.2f, %.2f, %.2f): yaw %.1f, pitch %.1f", at.x, at.y, at.z, yaw, pitch);

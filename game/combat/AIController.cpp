@@ -12,6 +12,7 @@
 #include "engine/input/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerInfo.h"
@@ -95,7 +96,13 @@ void AIController::OnceSearchEnemy() {
   engine::Transform* t = owner->transform();
   targ = targetPos->transform()->position();
   targ.y = t->position().y;
-  t->SetRotation(engine::Mathf::LookRotation(targ - t->position()));
+  SetFacing(owner, engine::Mathf::LookRotation(targ - t->position()));
+}
+
+void AIController::SetFacing(PlayerInfo* role, const glm::quat& rotation) {
+  if (!role) return;
+  role->transform()->SetRotation(rotation);
+  if (engine::Rigidbody* body = role->Rgbody.get()) body->MoveRotation(rotation);
 }
 
 void AIController::OnUpdate() {
@@ -171,7 +178,7 @@ void AIController::Turn(float dt) {
   engine::Transform* t = owner->transform();
   const glm::quat look = engine::Mathf::LookRotation(targ - t->position());
   if (engine::Mathf::Angle(look, t->rotation()) <= 1.0f) return;
-  t->SetRotation(engine::Mathf::Slerp(t->rotation(), look, dt * 5.0f));
+  SetFacing(owner, engine::Mathf::Slerp(t->rotation(), look, dt * 5.0f));
 }
 
 }  // namespace game

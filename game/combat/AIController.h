@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Ref.h"
 #include "engine/physics/RaycastHit.h"
@@ -53,6 +54,10 @@ class AIController : public AIControllerBase {
   // Searches and faces the target at once (a melee blow).
   void OnceSearchEnemy();
   void OnUpdate() override;
+
+  // Turns a role now. Its body is told too: the locomotion's pending turn of this step would
+  // otherwise put the old heading back.
+  static void SetFacing(PlayerInfo* role, const glm::quat& rotation);
 
  private:
   FacadeServices* Facade();
