@@ -57,14 +57,24 @@ void Buttle::FixedUpdate() {
   const float step = glm::length(v) * engine::Time::fixedDeltaTime();
   if (step < 1e-4f) return;
   const uint32_t mask = engine::Physics::AllLayers & ~(1u << gameObject()->layer()) & ~engine::Physics::IgnoreRaycastLayer;
-  engine::RaycastHit ahead;
-  if (engine::Physics::Raycast(body->position(), v / glm::length(v), ahead, step, mask,
-                               engine::QueryTriggerInteraction::Ignore))
-    Strike(ahead.collider.get());
+  for (const engine::RaycastHit& ahead : engine::Physics::RaycastAll(body->position(), v / glm::length(v), step, mask,
+                                                                   engine::QueryTriggerInteraction::Ignore))
+    if (!Own(ahead.collider.get())) {
+      Strike(ahead.collider.get());
+      return;
+    }
 }
 
 void Buttle::OnCollisionEnter(const engine::Collision& col) {
-  if (inFlight_) Strike(col.collider);
+  if (inFlight_ && !Own(col.collider)) Strike(col.collider);
+}
+
+bool Buttle::Own(const engine::Collider* c) const {
+  // Launched from the hand: the shooter's own body and limbs are not what it strikes.
+  PlayerInfo* by = attacker.get();
+  if (!by || !c) return false;
+  engine::SceneObject* root = by->rootTransform ? by->rootTransform.get() : by->gameObject();
+  return c->transform()->IsChildOf(root->transform());
 }
 
 void Buttle::Strike(engine::Collider* other) {

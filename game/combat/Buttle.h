@@ -52,6 +52,7 @@ class Buttle : public engine::Component {
   // impact effect there, back to the pool.
   void Strike(engine::Collider* other);
   void Return();
+  bool Own(const engine::Collider* c) const;
 
   bool inFlight_ = false;
 };
