@@ -84,8 +84,12 @@ PS* AddPuff(engine::Scene& s, engine::SceneObject* parent, const char* name, con
 
 engine::SceneObject* GunFire(engine::Scene& s) {
   engine::SceneObject* root = s.CreateObject("gunFire");
-  AddPuff(s, root, "Flash", {.count = 14, .life = {0.04f, 0.09f}, .speed = {2.0f, 6.0f}, .size = {0.06f, 0.16f},
-                              .colour = {1.0f, 0.85f, 0.4f, 1.0f}, .grow = 0.3f, .angle = 12.0f, .radius = 0.01f});
+  // A solid yellow-white core for a frame or two, sparks spraying forward, a wisp of smoke.
+  AddPuff(s, root, "Core", {.count = 3, .life = {0.05f, 0.09f}, .speed = {0.0f, 0.5f}, .size = {0.18f, 0.3f},
+                             .colour = {1.0f, 0.95f, 0.6f, 1.0f}, .grow = 0.5f, .angle = 5.0f, .radius = 0.01f,
+                             .additive = false});
+  AddPuff(s, root, "Flash", {.count = 18, .life = {0.06f, 0.12f}, .speed = {1.5f, 4.0f}, .size = {0.1f, 0.25f},
+                              .colour = {1.0f, 0.8f, 0.3f, 1.0f}, .grow = 0.3f, .angle = 12.0f, .radius = 0.01f});
   AddPuff(s, root, "Smoke", {.count = 4, .life = {0.3f, 0.6f}, .speed = {0.3f, 0.8f}, .size = {0.06f, 0.12f},
                               .colour = {0.7f, 0.7f, 0.7f, 0.35f}, .grow = 2.5f, .angle = 20.0f, .radius = 0.02f,
                               .additive = false});
@@ -138,9 +142,13 @@ engine::SceneObject* NormalHit(engine::Scene& s) {
 
 engine::SceneObject* Bobm(engine::Scene& s) {
   engine::SceneObject* root = s.CreateObject("bobm");
-  AddPuff(s, root, "Fireball", {.count = 70, .life = {0.35f, 0.8f}, .speed = {2.0f, 7.0f}, .size = {0.6f, 1.4f},
-                                 .colour = {1.0f, 0.55f, 0.15f, 1.0f}, .endColour = {0.6f, 0.1f, 0.0f, 0.0f},
-                                 .grow = 1.8f, .radius = 0.5f, .shape = PS::Shape::Sphere});
+  // Solid flame first (it must read against a pale wall), its glow on top.
+  AddPuff(s, root, "Fireball", {.count = 50, .life = {0.4f, 0.9f}, .speed = {1.5f, 5.0f}, .size = {0.7f, 1.5f},
+                                 .colour = {1.0f, 0.5f, 0.1f, 1.0f}, .endColour = {0.5f, 0.1f, 0.0f, 0.0f},
+                                 .grow = 1.8f, .radius = 0.5f, .shape = PS::Shape::Sphere, .additive = false});
+  AddPuff(s, root, "Glow", {.count = 40, .life = {0.3f, 0.7f}, .speed = {2.0f, 7.0f}, .size = {0.6f, 1.4f},
+                             .colour = {1.0f, 0.7f, 0.25f, 1.0f}, .endColour = {0.6f, 0.1f, 0.0f, 0.0f},
+                             .grow = 1.8f, .radius = 0.5f, .shape = PS::Shape::Sphere});
   AddPuff(s, root, "Core", {.count = 20, .life = {0.15f, 0.3f}, .speed = {0.5f, 2.0f}, .size = {1.0f, 2.0f},
                              .colour = {1.0f, 0.95f, 0.7f, 1.0f}, .grow = 0.6f, .radius = 0.3f,
                              .shape = PS::Shape::Sphere});
@@ -172,10 +180,10 @@ engine::SceneObject* FrostBeam(engine::Scene& s) {
   engine::SceneObject* root = s.CreateObject("frostbeam");
   engine::SceneObject* visual = s.CreateObject(CombatTemplates::kBeamVisual, root);
   auto* line = visual->AddComponent<engine::LineRenderer>();
-  line->startWidth = 0.09f;
-  line->endWidth = 0.05f;
-  line->startColor = {0.55f, 0.9f, 1.0f, 1.0f};
-  line->endColor = {0.85f, 0.97f, 1.0f, 1.0f};
+  line->startWidth = 0.14f;
+  line->endWidth = 0.08f;
+  line->startColor = {0.25f, 0.65f, 1.0f, 1.0f};
+  line->endColor = {0.45f, 0.85f, 1.0f, 1.0f};
   line->additive = true;
   auto* beam = visual->AddComponent<game::Beam>();
   beam->_lineRender = line;

@@ -340,6 +340,8 @@ void Weapon::ShotA() {
     }
     return;
   }
+  // A body that is down is the ragdoll's: more shots must not send its capsule flying.
+  if (enemy) return;
   const glm::vec3 e = EffectPosition();
   Push(body, hit.point, glm::distance(e, c->ClosestPointOnBounds(e)));
   if (relay && vehicle && !vehicle->carDaed) {
@@ -385,6 +387,7 @@ void Weapon::AngleAttack() {
       }
       continue;
     }
+    if (enemyPlayer) continue;  // a body that is down is the ragdoll's
     const glm::vec3 s = muzzle ? muzzle->transform()->position() : e;
     const glm::vec3 point = c->ClosestPointOnBounds(s);
     const float radius = muzzle ? glm::distance(p->transform()->position(), point) : glm::distance(e, point);
@@ -470,6 +473,7 @@ void Weapon::OneEnemy() {
     }
     return;
   }
+  if (enemy) return;  // a body that is down is the ragdoll's
   const float radius = glm::distance(e, c->ClosestPointOnBounds(e));
   if (relay && vehicle) {
     if (FacadeServices* f = Facade()) f->PowerEffect(p->transform(), ResoucePool::normalHit, hit.point, engine::Mathf::Identity(), 2.0f);

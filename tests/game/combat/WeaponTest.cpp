@@ -269,3 +269,31 @@ TEST_F(CombatTest, ABeamOnACarDamagesItAndAComputerRolesBeamKeepsItsEndOnScenery
 
 }  // namespace
 }  // namespace combattest
+
+namespace combattest {
+namespace {
+
+// Shots and blows at a role that is already down leave its capsule where it lies.
+TEST_F(CombatTest, ShotsAtABodyThatIsDownDoNotSendItFlying) {
+  struct Case {
+    WT weapon;
+    float distance;
+  } cases[] = {{WT::加特林机枪, 8.0f}, {WT::霰弹猎枪, 6.0f}, {WT::撬棍, 1.2f}, {WT::小刀, 1.0f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(AnimatorStates::Name(k.weapon)));
+    Role p = Player({k.weapon});
+    Role c = Civilian({0.0f, 0.0f, k.distance});
+    c.info->VerdictDead(nullptr, 5000.0f);
+    Weapon* w = Arm(p, k.weapon);
+    for (int i = 0; i < 5; ++i) w->EnterAttack();
+    Frames(3);
+    EXPECT_LT(glm::length(c.info->Rgbody->velocity()), 0.5f);
+    S().Destroy(p.root);
+    S().Destroy(c.root);
+    facade_->MainPlayer.reset();
+    Frames(1);
+  }
+}
+
+}  // namespace
+}  // namespace combattest
