@@ -51,6 +51,7 @@ struct Puff {
   float gravity = 0.0f;
   float rate = 0.0f;  // a steady stream besides the burst
   bool loop = false;
+  float delay = 0.0f;  // seconds before it starts
 };
 
 // One burst of particles (or a steady stream) on its own child object.
@@ -77,6 +78,7 @@ PS* AddPuff(engine::Scene& s, engine::SceneObject* parent, const char* name, con
   p->simulationSpace = PS::SimulationSpace::World;
   if (k.count > 0) p->bursts = {{0.0f, k.count, 1, 0.01f}};
   p->maxParticles = std::max(k.count * 2, 64);
+  p->startDelay = k.delay;
   return p;
 }
 
@@ -85,10 +87,10 @@ PS* AddPuff(engine::Scene& s, engine::SceneObject* parent, const char* name, con
 engine::SceneObject* GunFire(engine::Scene& s) {
   engine::SceneObject* root = s.CreateObject("gunFire");
   // A solid yellow-white core for a frame or two, sparks spraying forward, a wisp of smoke.
-  AddPuff(s, root, "Core", {.count = 3, .life = {0.05f, 0.09f}, .speed = {0.0f, 0.5f}, .size = {0.18f, 0.3f},
+  AddPuff(s, root, "Core", {.count = 3, .life = {0.06f, 0.12f}, .speed = {0.0f, 0.5f}, .size = {0.3f, 0.5f},
                              .colour = {1.0f, 0.95f, 0.6f, 1.0f}, .grow = 0.5f, .angle = 5.0f, .radius = 0.01f,
                              .additive = false});
-  AddPuff(s, root, "Flash", {.count = 18, .life = {0.06f, 0.12f}, .speed = {1.5f, 4.0f}, .size = {0.1f, 0.25f},
+  AddPuff(s, root, "Flash", {.count = 18, .life = {0.06f, 0.14f}, .speed = {1.5f, 4.0f}, .size = {0.15f, 0.35f},
                               .colour = {1.0f, 0.8f, 0.3f, 1.0f}, .grow = 0.3f, .angle = 12.0f, .radius = 0.01f});
   AddPuff(s, root, "Smoke", {.count = 4, .life = {0.3f, 0.6f}, .speed = {0.3f, 0.8f}, .size = {0.06f, 0.12f},
                               .colour = {0.7f, 0.7f, 0.7f, 0.35f}, .grow = 2.5f, .angle = 20.0f, .radius = 0.02f,
@@ -155,7 +157,7 @@ engine::SceneObject* Bobm(engine::Scene& s) {
   AddPuff(s, root, "Smoke", {.count = 30, .life = {1.2f, 2.0f}, .speed = {1.0f, 3.0f}, .size = {0.8f, 1.6f},
                               .colour = {0.25f, 0.23f, 0.22f, 0.7f}, .endColour = {0.4f, 0.4f, 0.4f, 0.0f},
                               .grow = 2.5f, .radius = 0.6f, .shape = PS::Shape::Sphere, .additive = false,
-                              .gravity = -0.15f});
+                              .gravity = -0.15f, .delay = 0.35f});
   AddPuff(s, root, "Debris", {.count = 25, .life = {0.6f, 1.2f}, .speed = {6.0f, 12.0f}, .size = {0.05f, 0.12f},
                                .colour = {1.0f, 0.7f, 0.3f, 1.0f}, .grow = 0.5f, .radius = 0.3f,
                                .shape = PS::Shape::Sphere, .gravity = 1.5f});
