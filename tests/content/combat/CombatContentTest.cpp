@@ -91,6 +91,7 @@ TEST_F(CombatContentTest, TheFourHitModes) {
       Frames(1);
     }
     gunner->SearchEnemy();
+    const glm::vec3 chest = c->PlayerCameraRoot->transform()->position();
     if (k.weapon == WT::脚) {
       w->OneEnemy();
     } else {
@@ -104,6 +105,12 @@ TEST_F(CombatContentTest, TheFourHitModes) {
     Seconds(0.4f);
     EXPECT_NEAR(1000.0f - c->hp, k.damage, 1e-3f);
     EXPECT_EQ(c->hitfar || c->up, k.knocked);
+    // Shots and kicks throw from one metre in front of the victim's chest on the shooter's side,
+    // however far the shooter stands.
+    if (k.knocked && k.weapon != WT::RPG火箭发射器) {
+      EXPECT_NEAR(glm::distance(c->attack_pos, chest), 1.0f, 0.05f);
+      EXPECT_LT(c->attack_pos.z, chest.z) << "on the shooter's side";
+    }
     engine_->scene().Destroy(p->rootTransform.get());
     engine_->scene().Destroy(c->rootTransform.get());
     facade_->MainPlayer.reset();
