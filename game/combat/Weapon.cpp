@@ -118,7 +118,7 @@ void Weapon::Init(PlayerInfo* p) {
 }
 
 void Weapon::OnDestroy() {
-  FacadeServices::Instance();
+  // The beam object goes back to the pool with its gun.
   if (FacadeServices* f = facade.get())
     if (engine::SceneObject* o = skillObj.get()) {
       ShowBeam(false);
