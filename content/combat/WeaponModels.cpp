@@ -155,6 +155,8 @@ std::vector<engine::Mesh::Part> Parts(const Look& k) {
   return p;
 }
 
+constexpr float kLauncherPitch = 90.0f;
+
 bool IsRangedShape(Shape s) { return s != Shape::Bat && s != Shape::Knife && s != Shape::Bar && s != Shape::Axe && s != Shape::None; }
 
 }  // namespace
@@ -171,18 +173,25 @@ game::Weapon* WeaponModels::Arm(engine::Scene& s, engine::SceneObject* mount, WT
   w->weaponType = type;
   const Look k = LookOf(type);
   std::vector<engine::Mesh::Part> parts = Parts(k);
+  // The launchers' stance holds the hand up at the shoulder, fingers skywards: the tube turns to
+  // lie forward over the shoulder.
+  engine::SceneObject* hold = mount;
+  if (type == WT::RPG火箭发射器 || type == WT::闪光枪) {
+    hold = s.CreateObject("Hold", mount);
+    hold->transform()->SetLocalRotation(engine::Mathf::Euler(kLauncherPitch, 0.0f, 0.0f));
+  }
   if (!parts.empty()) {
     // One mesh per weapon type, shared by every character that carries it.
     static std::vector<engine::MeshPtr> meshes(game::AnimatorStates::kWeaponTypeCount);
     static engine::MaterialPtr material = engine::Material::Create(glm::vec4(1.0f), "weapon");
     engine::MeshPtr& mesh = meshes[static_cast<size_t>(type)];
     if (!mesh) mesh = engine::Mesh::Merge(parts, "weapon_" + std::string(game::AnimatorStates::Name(type)));
-    engine::SceneObject* model = s.CreateObject("Model", mount);
+    engine::SceneObject* model = s.CreateObject("Model", hold);
     auto* r = model->AddComponent<engine::MeshRenderer>(mesh, material);
     r->castShadows = false;
   }
   if (IsRangedShape(k.shape)) {
-    engine::SceneObject* muzzle = s.CreateObject("Muzzle", mount);
+    engine::SceneObject* muzzle = s.CreateObject("Muzzle", hold);
     const float y = k.shape == Shape::Rocket ? 0.09f : 0.05f;
     muzzle->transform()->SetLocalPosition({0.0f, y, MuzzleLength(type)});
     w->effect = muzzle;

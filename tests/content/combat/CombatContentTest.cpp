@@ -32,7 +32,7 @@ TEST_F(CombatContentTest, EveryCharacterCarriesEveryHandWeaponWithItsModelAndMuz
       SCOPED_TRACE(w->weaponName);
       EXPECT_EQ(w->weaponName, AnimatorStates::Name(w->weaponType)) << "initialised by the role";
       const bool shows = w->weaponType != WT::拳头;
-      EXPECT_EQ(w->gameObject()->transform()->Find("Model") != nullptr, shows);
+      EXPECT_EQ(w->gameObject()->transform()->FindDeep("Model") != nullptr, shows);
       EXPECT_EQ(static_cast<bool>(w->effect), !w->nearAttack) << "a muzzle on every gun";
       if (w->effect) {
         EXPECT_GT(w->effect->transform()->localPosition().z, 0.1f) << "at the end of the barrel";
