@@ -4,6 +4,7 @@
 #include "content/character/CharacterContent.h"
 #include "content/character/CharacterTemplate.h"
 #include "content/city/CityScene.h"
+#include "content/combat/CombatContent.h"
 #include "content/dev/FacadeTestScene.h"
 #include "content/dev/FigureCrowd.h"
 #include "content/dev/HumanoidShowcase.h"
@@ -36,6 +37,7 @@ void RegisterAll(engine::Engine& e) {
   CharacterContent::Register(e);
   MissionContent::Register(e);
   VehicleContent::Register(e);
+  CombatContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

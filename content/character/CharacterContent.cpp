@@ -24,6 +24,7 @@
 #include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/WeaponBase.h"
+#include "game/combat/Weapon.h"
 #include "game/core/AudioManager.h"
 #include "game/core/ResoucePool.h"
 #include "game/facade/GameFacade.h"
@@ -373,6 +374,9 @@ nlohmann::json CharacterContent::DumpPlayer() {
   j["up"] = p->up;
   game::WeaponBase* now = p->NowWeapon.get();
   j["weapon"] = now ? std::string(game::AnimatorStates::Name(now->weaponType)) : std::string();
+  auto* gun = dynamic_cast<game::Weapon*>(now);
+  j["magazine"] = gun ? gun->nowButtle : 0;
+  j["reserve"] = now ? now->maxButtle : 0;
   nlohmann::json owned = nlohmann::json::array();
   for (const auto& w : p->useWeapons)
     if (w) owned.push_back(std::string(game::AnimatorStates::Name(w->weaponType)));

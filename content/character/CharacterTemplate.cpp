@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/character/CharacterAnimator.h"
+#include "content/combat/WeaponModels.h"
 #include "content/humanoid/Humanoid.h"
 #include "content/humanoid/HumanoidSkeleton.h"
 #include "engine/anim/AimIK.h"
@@ -73,6 +74,7 @@ void AddWeaponMounts(engine::Scene& s, engine::SceneObject* model) {
     engine::SceneObject* mount = s.CreateObject(std::string(AnimatorStates::Name(type)), kick ? foot : hand);
     // The kick strikes from the toe.
     if (kick) mount->transform()->SetLocalPosition(HumanoidSkeleton::kToe);
+    WeaponModels::Arm(s, mount, type);
   }
 }
 
@@ -181,6 +183,11 @@ engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::
   pc->groundLayers = (1u << AnimatorStates::default_layer) | (1u << AnimatorStates::car_layer);
   pc->wallRunLayers = 1u << AnimatorStates::default_layer;
   pc->doubleJumpEnabled = isPlayer;
+
+  // Shots without a target, blows and kicks start at the chest and go straight ahead.
+  engine::SceneObject* shootFrom = s.CreateObject("EffectPos", roleObj);
+  shootFrom->transform()->SetLocalPosition({0.0f, 1.35f, 0.0f});
+  info->effectPos = shootFrom;
 
   engine::SceneObject* cameraRoot = s.CreateObject("PlayerCameraRoot", roleObj);
   cameraRoot->transform()->SetLocalPosition({0.0f, 1.5f, 0.0f});

@@ -81,7 +81,8 @@ bool ShapeContainsPoint(const btCollisionShape* s, const btTransform& t, const b
       auto* c = static_cast<const btCapsuleShape*>(s);
       int up = c->getUpAxis();
       float hh = c->getHalfHeight();
-      btVector3 q = l;
+      // The nearest point of the capsule's axis segment.
+      btVector3 q(0, 0, 0);
       q[up] = std::clamp(l[up], -hh, hh);
       return (l - q).length() <= c->getRadius();
     }

@@ -145,6 +145,26 @@ TEST_F(QueryTest, CastsNeverReportAColliderTheyStartInside) {
   EXPECT_NEAR(h.distance, 6 - 0.5f - 0.2f - 3, 1e-3f);
 }
 
+// A capsule (a role's body) is met from the side at any height of its straight part, and still
+// skipped by a ray that starts inside it.
+TEST_F(QueryTest, ACapsuleIsMetFromTheSideAndSkippedFromInside) {
+  SceneObject* role = scene.CreateObject("role");
+  role->transform()->SetPosition({0, 0, 20});
+  auto* cap = role->AddComponent<CapsuleCollider>();
+  cap->SetRadius(0.3f);
+  cap->SetHeight(1.8f);
+  cap->SetCenter({0, 0.9f, 0});
+  role->AddComponent<Rigidbody>()->SetUseGravity(false);
+  RaycastHit h;
+  for (float y : {0.3f, 0.9f, 1.5f}) {
+    SCOPED_TRACE(y);
+    ASSERT_TRUE(Physics::Raycast({0, y, 15}, {0, 0, 1}, h, 100, 1u));
+    EXPECT_EQ(h.gameObject(), role);
+    EXPECT_NEAR(h.distance, 4.7f, 1e-3f);
+  }
+  EXPECT_FALSE(Physics::Raycast({0, 0.9f, 20}, {0, 0, 1}, h, 100, 1u)) << "started inside the capsule";
+}
+
 TEST_F(QueryTest, UnlimitedLengthIsClippedToTheWorld) {
   Box("far", {0, 0, 4000}, {10, 10, 10}, 12);
   RaycastHit h;
