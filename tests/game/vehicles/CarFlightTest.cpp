@@ -29,11 +29,11 @@ class CarFlight : public VehicleTest {
     Seat(cc, pilot);
     return cc;
   }
-  // Shots since the last look: a readied gun's magazine is topped up to 999 by every shot.
+  // Shots since the last look: every shot tops a readied gun's magazine up to 999 and fires one.
   static int Shots(CarController* cc) {
     int n = 0;
     for (const auto& w : cc->nowWeapons)
-      if (w->nowButtle == 999) {
+      if (w->nowButtle == 998) {
         ++n;
         w->nowButtle = 0;
       }
