@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,7 @@ class App {
   AppOptions options_;
   std::unique_ptr<engine::Engine> engine_;
   engine::ScriptPlayer* script_ = nullptr;
+  std::filesystem::path replaySave_;  // the save folder of a replay, removed at exit
 };
 
 }  // namespace app

@@ -53,12 +53,14 @@ void InputModule::QueueKey(KeyCode key, bool down) {
   e.key = key;
   e.down = down;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("key", {{"key", KeyName(key)}, {"down", down}});
 }
 
 void InputModule::QueueMouseDelta(const glm::vec2& delta) {
   Event e{Kind::MouseDelta};
   e.delta = delta;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("mouse", {{"mouse", {{"dx", delta.x}, {"dy", delta.y}}}});
 }
 
 void InputModule::QueueMousePosition(const glm::vec2& position, const glm::vec2& delta) {
@@ -66,6 +68,15 @@ void InputModule::QueueMousePosition(const glm::vec2& position, const glm::vec2&
   e.pos = position;
   e.delta = delta;
   queue_.push_back(std::move(e));
+  if (onQueued) {
+    // The pointer stops at the screen's edge anyway; the line keeps the delta as the window gave it.
+    const glm::vec2 on = ClampToScreen(position);
+    TellQueued("mouse", {{"mouse",
+                 {{"x", static_cast<double>(on.x) / screenW_},
+                  {"y", static_cast<double>(on.y) / screenH_},
+                  {"dx", delta.x},
+                  {"dy", delta.y}}}});
+  }
 }
 
 void InputModule::QueueMouseButton(int button, bool down) {
@@ -74,12 +85,14 @@ void InputModule::QueueMouseButton(int button, bool down) {
   e.button = button;
   e.down = down;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("mouse", {{"mouse", {{"button", button}, {"down", down}}}});
 }
 
 void InputModule::QueueMouseWheel(float notches) {
   Event e{Kind::Wheel};
   e.wheel = notches;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("mouse", {{"mouse", {{"wheel", notches}}}});
 }
 
 void InputModule::QueueFinger(FingerSource source, int64_t sourceId, TouchPhase phase, const glm::vec2& position) {
@@ -89,6 +102,36 @@ void InputModule::QueueFinger(FingerSource source, int64_t sourceId, TouchPhase 
   e.phase = phase;
   e.pos = position;
   queue_.push_back(std::move(e));
+  if (onQueued) {
+    static constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
+    const int id = source == FingerSource::Device ? TappedDeviceFinger(sourceId, phase) : static_cast<int>(sourceId);
+    const glm::vec2 on = ClampToScreen(position);
+    TellQueued("finger", {{"finger", id},
+                {"phase", kPhases[static_cast<int>(phase)]},
+                {"x", static_cast<double>(on.x) / screenW_},
+                {"y", static_cast<double>(on.y) / screenH_}});
+  }
+}
+
+void InputModule::TellQueued(const char* kind, const nlohmann::json& event) const { onQueued(kind, event); }
+
+int InputModule::TappedDeviceFinger(int64_t sourceId, TouchPhase phase) {
+  auto it = std::find_if(tappedDeviceFingers_.begin(), tappedDeviceFingers_.end(),
+                         [&](auto& p) { return p.first == sourceId; });
+  int id = 0;
+  if (it != tappedDeviceFingers_.end()) {
+    id = it->second;
+  } else {
+    auto taken = [&](int n) {
+      for (auto& p : tappedDeviceFingers_)
+        if (p.second == n) return true;
+      return false;
+    };
+    while (taken(id)) ++id;
+    it = tappedDeviceFingers_.insert(tappedDeviceFingers_.end(), {sourceId, id});
+  }
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) tappedDeviceFingers_.erase(it);
+  return id;
 }
 
 void InputModule::QueueText(const std::string& utf8) {
@@ -98,9 +141,11 @@ void InputModule::QueueText(const std::string& utf8) {
 }
 
 void InputModule::SetScreenSize(int width, int height) {
+  const bool changed = std::max(1, width) != screenW_ || std::max(1, height) != screenH_;
   screenW_ = std::max(1, width);
   screenH_ = std::max(1, height);
   mousePos_ = ClampToScreen(mousePos_);
+  if (changed && onQueued) TellQueued("screen", {{"screen", {screenW_, screenH_}}});
 }
 
 // ---- the input phase ----
@@ -359,7 +404,8 @@ const Json* Field(const Json& j, const char* name) {
   return it == j.end() ? nullptr : &*it;
 }
 
-bool Fraction(const Json& j, const char* name, float& out, std::string& err) {
+// Kept in double, so that a fraction a recording wrote as pixels / width gives back the same pixel.
+bool Fraction(const Json& j, const char* name, double& out, std::string& err) {
   const Json* v = Field(j, name);
   if (!v || !v->is_number()) {
     err = std::string("\"") + name + "\" must be a screen fraction from 0 to 1";
@@ -370,7 +416,7 @@ bool Fraction(const Json& j, const char* name, float& out, std::string& err) {
     err = std::string("\"") + name + "\" is " + v->dump() + ", outside the screen (0 to 1)";
     return false;
   }
-  out = static_cast<float>(d);
+  out = d;
   return true;
 }
 
@@ -412,7 +458,8 @@ bool ParseKey(const Json& e, ScriptKeyEvent& out, std::string& err) {
 
 struct ScriptMouseEvent {
   bool rel = false, abs = false, wheel = false, button = false;
-  float dx = 0, dy = 0, x = 0, y = 0, notches = 0;
+  float dx = 0, dy = 0, notches = 0;
+  double x = 0, y = 0;
   int index = 0;
   bool down = false;
 };
@@ -433,8 +480,8 @@ bool ParseMouse(const Json& e, ScriptMouseEvent& out, std::string& err) {
   out.abs = m.contains("x") || m.contains("y");
   out.wheel = m.contains("wheel");
   out.button = m.contains("button");
-  if (out.rel && out.abs) {
-    err = "a mouse event moves by dx/dy or to x/y, not both";
+  if (out.rel && out.abs && !(m.contains("dx") && m.contains("dy"))) {
+    err = "a mouse event moved to x/y by a delta needs both \"dx\" and \"dy\"";
     return false;
   }
   if (out.button != m.contains("down")) {
@@ -472,7 +519,7 @@ struct ScriptFingerEvent {
   TouchPhase phase = TouchPhase::Began;
   std::string phaseName;
   bool hasPos = false;
-  float x = 0, y = 0;
+  double x = 0, y = 0;
 };
 
 bool ParseFinger(const Json& e, ScriptFingerEvent& out, std::string& err) {
@@ -510,6 +557,18 @@ bool ParseFinger(const Json& e, ScriptFingerEvent& out, std::string& err) {
   return true;
 }
 
+bool ParseScreen(const Json& e, int& w, int& h, std::string& err) {
+  const Json* size = Field(e, "screen");
+  auto side = [](const Json& v) { return v.is_number_integer() && v.get<int64_t>() >= 1 && v.get<int64_t>() <= 16384; };
+  if (!size || !size->is_array() || size->size() != 2 || !side((*size)[0]) || !side((*size)[1])) {
+    err = "\"screen\" must be [width, height] in pixels, each from 1 to 16384";
+    return false;
+  }
+  w = static_cast<int>((*size)[0].get<int64_t>());
+  h = static_cast<int>((*size)[1].get<int64_t>());
+  return true;
+}
+
 }  // namespace
 
 void InputModule::RegisterScriptEvents() {
@@ -534,6 +593,19 @@ void InputModule::RegisterScriptEvents() {
                    return ParseFinger(e, f, err);
                  },
                  [this](const Json& e, std::string& err) { return ScriptFinger(e, err); }});
+  // The window's size changed (a recorded run resized or went full screen).
+  engine_.RegisterScriptEvent(
+      "screen", {{},
+                 [](const Json& e, std::string& err) {
+                   int w = 0, h = 0;
+                   return ParseScreen(e, w, h, err);
+                 },
+                 [this](const Json& e, std::string& err) {
+                   int w = 0, h = 0;
+                   if (!ParseScreen(e, w, h, err)) return false;
+                   SetScreenSize(w, h);
+                   return true;
+                 }});
 }
 
 bool InputModule::ScriptKey(const nlohmann::json& e, std::string& err) {
@@ -547,14 +619,15 @@ bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
   ScriptMouseEvent m;
   if (!ParseMouse(e, m, err)) return false;
   // Moves first, so a press in the same line lands where the pointer went.
-  if (m.rel) QueueMouseDelta(glm::vec2(m.dx, m.dy));
+  if (m.rel && !m.abs) QueueMouseDelta(glm::vec2(m.dx, m.dy));
   if (m.abs) {
-    glm::vec2 to(m.x * static_cast<float>(screenW_), m.y * static_cast<float>(screenH_));
+    glm::vec2 to(static_cast<float>(m.x * screenW_), static_cast<float>(m.y * screenH_));
     glm::vec2 from = mousePos_;
     for (auto& q : queue_)  // where the pointer will be once the events before this one apply
       if (q.kind == Kind::MouseDelta) from = ClampToScreen(from + q.delta);
       else if (q.kind == Kind::MousePos) from = q.pos;
-    QueueMousePosition(to, to - from);
+    // A recorded move keeps the delta the window reported (it need not be the distance moved).
+    QueueMousePosition(to, m.rel ? glm::vec2(m.dx, m.dy) : to - from);
   }
   if (m.wheel) QueueMouseWheel(m.notches);
   if (m.button) QueueMouseButton(m.index, m.down);
@@ -575,7 +648,7 @@ bool InputModule::ScriptFinger(const nlohmann::json& e, std::string& err) {
     return false;
   }
   glm::vec2 pos = isDown ? it->second : glm::vec2(0.0f);
-  if (f.hasPos) pos = glm::vec2(f.x * static_cast<float>(screenW_), f.y * static_cast<float>(screenH_));
+  if (f.hasPos) pos = glm::vec2(static_cast<float>(f.x * screenW_), static_cast<float>(f.y * screenH_));
   if (f.phase == TouchPhase::Began) scriptFingers_.emplace_back(f.id, pos);
   else if (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled) scriptFingers_.erase(it);
   else it->second = pos;
