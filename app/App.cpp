@@ -103,7 +103,8 @@ int App::RunGame() {
   const fs::path dataDir = options_.dataDir.empty() ? engine::Prefs::DefaultDataDir() : fs::path(options_.dataDir);
 
   // A recording given to --input brings the set-up of its run; what the command line says wins.
-  Replay replay;
+  replay_ = std::make_unique<Replay>();
+  Replay& replay = *replay_;
   if (!options_.inputFile.empty()) {
     std::string err;
     if (!replay.ReadHeader(options_.inputFile, err)) return Fail("citybreak: " + err);
@@ -157,6 +158,18 @@ int App::RunGame() {
   Replay::RegisterLineKinds(e);
   e.AddModule<SaveSoak>(e);
   e.RegisterDumpSection("prefs", [] { return DumpPrefs(); });
+  // What this run records and what it replays (left out of the state's hashes: a recording and its
+  // replay differ here by nature).
+  e.RegisterDumpSection("record", [this] {
+    nlohmann::json j = {{"recording", options_.recordFile}, {"replaying", ""}};
+    if (recorder_) j["events"] = recorder_->eventLines();
+    if (replay_ && replay_->isRecording()) {
+      j["replaying"] = options_.inputFile;
+      j["checkedFrames"] = replay_->checkedFrames();
+      j["firstDiffering"] = replay_->firstDiffering() ? nlohmann::json(*replay_->firstDiffering()) : nlohmann::json();
+    }
+    return j;
+  });
 
   // Everything the user gave is checked before the data folder is touched.
   if (!options_.inputFile.empty()) {
@@ -176,7 +189,8 @@ int App::RunGame() {
     std::string err;
     if (!dump.Open(options_.dumpFile, err)) return Fail(err);
   }
-  InputRecorder recorder;
+  recorder_ = std::make_unique<InputRecorder>();
+  InputRecorder& recorder = *recorder_;
   if (!options_.recordFile.empty()) {
     std::error_code same;
     if (!options_.inputFile.empty() && fs::equivalent(options_.inputFile, options_.recordFile, same))

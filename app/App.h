@@ -12,6 +12,9 @@ class ScriptPlayer;
 
 namespace app {
 
+class InputRecorder;
+class Replay;
+
 // The citybreak program: sets up the engine and the game from the options and runs frames.
 class App {
  public:
@@ -31,6 +34,8 @@ class App {
   std::unique_ptr<engine::Engine> engine_;
   engine::ScriptPlayer* script_ = nullptr;
   std::filesystem::path replaySave_;  // the save folder of a replay, removed at exit
+  std::unique_ptr<InputRecorder> recorder_;
+  std::unique_ptr<Replay> replay_;
 };
 
 }  // namespace app

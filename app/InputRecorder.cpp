@@ -92,6 +92,7 @@ bool InputRecorder::Finish(std::string& error) {
   lastState_ = StateHash::Of(*engine_);
   Write("end", {{"end", lastState_}});
   Stop();
+  engine_ = nullptr;
   out_.close();
   if (!out_) {
     error = "citybreak: writing the recording " + engine::MessageText::Quote(path_, 4096) +

@@ -45,6 +45,8 @@ class Replay {
 
   // After every frame: compares the state when the recording holds one for this frame.
   void CheckFrame(engine::Engine& e);
+  size_t checkedFrames() const { return checked_; }
+  std::optional<uint64_t> firstDiffering() const { return firstDiffering_; }
   // At exit: empty when the replay matches (or nothing could be compared), else the message.
   // `summary` says what was compared.
   std::string CheckEnd(engine::Engine& e, std::string& summary);

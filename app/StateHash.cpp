@@ -24,6 +24,7 @@ const std::vector<std::string>& StateHash::Excluded() {
       "/world/navmesh/cacheDamaged",
       "/prefs/path",            // the data folder of this run
       "/prefs/movedAside",
+      "/record",                // what this run records and replays
   };
   return kExcluded;
 }

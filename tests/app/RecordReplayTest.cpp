@@ -217,7 +217,13 @@ TEST_F(RecordReplay, MismatchNamesTheFirstFrameThatDiffers) {
           << r.stderrText;
       EXPECT_NE(r.stderrText.find("record with --dump-every N"), std::string::npos);
     }
-    EXPECT_TRUE(fs::exists(dir_ / "d.json"));
+    // The dump's last record says what was replayed and checked.
+    const auto series = ReadLines("d.json");
+    ASSERT_FALSE(series.empty());
+    const auto last = nlohmann::json::parse(series.back())["record"];
+    EXPECT_EQ(last["replaying"], Path("changed.jsonl"));
+    EXPECT_EQ(last["checkedFrames"], everyTen ? 9 : 0);
+    EXPECT_EQ(last["firstDiffering"], everyTen ? nlohmann::json(50) : nlohmann::json());
   }
 }
 
