@@ -176,6 +176,7 @@ int App::RunGame() {
     std::string err;
     if (!script_->LoadFile(options_.inputFile, err)) return Fail("citybreak: " + err);
     replay.Collect(*script_);
+    replay.FollowLoads(e);
   }
   std::string sceneName = options_.scene;
   if (sceneName.empty()) sceneName = e.HasScene("Init") ? "Init" : "Empty";

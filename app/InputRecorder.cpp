@@ -14,7 +14,8 @@ const std::vector<InputRecorder::Kind>& InputRecorder::Kinds() {
   static const std::vector<Kind> kKinds = {
       {"key", Heard::Input},      {"mouse", Heard::Input},     {"finger", Heard::Input},
       {"screen", Heard::Input},   {"cmd", Heard::Console},     {"ui", Heard::Played},
-      {"dt", Heard::Recorder},    {"state", Heard::Recorder},  {"end", Heard::Recorder},
+      {"dt", Heard::Recorder},    {"loaded", Heard::Recorder}, {"state", Heard::Recorder},
+      {"end", Heard::Recorder},
   };
   return kKinds;
 }
@@ -60,6 +61,11 @@ void InputRecorder::Start(engine::Engine& e, engine::ScriptPlayer* script, const
   e.console().onExecuted = [this](const std::string& line, const engine::Console::Result& r) {
     if (r.ok) Write("cmd", {{"cmd", line}});
   };
+  // On the real clock a scene's background work ends when it ends: the replay waits for the frame.
+  if (realClock_)
+    e.onLoadJobFinished = [this](const std::string& scene) {
+      Write("loaded", {{"loaded", {{"scene", scene}, {"frame", engine_->time().frameCount}}}});
+    };
   if (script_)
     script_->onPlayed = [this](const engine::ScriptPlayer::Event& ev, bool ok) {
       if (ok && HeardOf(ev.kind) == Heard::Played) Write(ev.kind, ev.body);
@@ -106,6 +112,7 @@ void InputRecorder::Stop() {
   if (!engine_) return;
   if (auto* input = engine_->GetModule<engine::InputModule>()) input->onQueued = nullptr;
   engine_->console().onExecuted = nullptr;
+  engine_->onLoadJobFinished = nullptr;
   if (script_) script_->onPlayed = nullptr;
 }
 

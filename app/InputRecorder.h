@@ -14,7 +14,8 @@ namespace app {
 
 // Writes what the game consumed in a run as scripted input (--record FILE): a first comment line
 // with how the run was set up, one line per event at the unscaled time of the frame that took it,
-// each frame's time when the clock was real, the state's hashes every --dump-every frames and a
+// each frame's time and the frame each scene load's background job finished when the clock was
+// real, the state's hashes every --dump-every frames and a
 // last line with the state at exit. Lines reach the file frame by frame, so a run that dies still
 // leaves what led up to it.
 class InputRecorder {

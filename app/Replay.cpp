@@ -72,6 +72,16 @@ void Replay::RegisterLineKinds(engine::Engine& e) {
                                  return false;
                                },
                                Nothing});
+  e.RegisterScriptEvent("loaded", {{},
+                                   [](const Json& line, std::string& error) {
+                                     const Json& l = line.at("loaded");
+                                     if (l.is_object() && l.size() == 2 && l.contains("scene") && l["scene"].is_string() &&
+                                         l.contains("frame") && l["frame"].is_number_unsigned())
+                                       return true;
+                                     error = "\"loaded\" must be {\"scene\": name, \"frame\": N}";
+                                     return false;
+                                   },
+                                   Nothing});
   e.RegisterScriptEvent(
       "state", {{}, [](const Json& line, std::string& error) { return CheckState(line, "state", error); }, Nothing});
   e.RegisterScriptEvent(
@@ -128,15 +138,29 @@ bool Replay::ReadHeader(const std::string& path, std::string& error) {
 
 void Replay::Collect(const engine::ScriptPlayer& script) {
   frameTimes_.clear();
+  loadFrames_.clear();
+  loadsFinished_ = 0;
   states_.clear();
   end_.reset();
   lastTime_ = 0.0;
   for (const auto& ev : script.events()) {
     lastTime_ = std::max(lastTime_, ev.t);
     if (ev.kind == "dt") frameTimes_.push_back(ev.body["dt"].get<float>());
+    else if (ev.kind == "loaded") loadFrames_.push_back(ev.body["loaded"]["frame"].get<uint64_t>());
     else if (ev.kind == "state") states_[ev.body["state"]["frame"].get<uint64_t>()] = ev.body["state"];
     else if (ev.kind == "end") end_ = ev.body["end"];
   }
+}
+
+void Replay::FollowLoads(engine::Engine& e) {
+  if (!recording_ || !header_["dt"].is_null()) return;
+  e.loadJobGate = [this, &e](bool) {
+    // Past the recorded ones (a replay that went elsewhere) a job ends at once.
+    if (loadsFinished_ >= loadFrames_.size()) return true;
+    if (e.time().frameCount < loadFrames_[loadsFinished_]) return false;
+    ++loadsFinished_;
+    return true;
+  };
 }
 
 std::optional<float> Replay::FrameTime(long long index) const {

@@ -42,6 +42,9 @@ class Replay {
   // line, and `ended` is false.
   long long RecordedFrames(float frameTime, bool& ended) const;
   size_t frameTimes() const { return frameTimes_.size(); }
+  // On the real clock: finishes the scene loads' background jobs on the frames they finished in
+  // the recorded run.
+  void FollowLoads(engine::Engine& e);
 
   // After every frame: compares the state when the recording holds one for this frame.
   void CheckFrame(engine::Engine& e);
@@ -56,6 +59,8 @@ class Replay {
   std::string source_;
   nlohmann::json header_;
   std::vector<float> frameTimes_;
+  std::vector<uint64_t> loadFrames_;
+  size_t loadsFinished_ = 0;
   std::map<uint64_t, nlohmann::json> states_;
   std::optional<nlohmann::json> end_;
   double lastTime_ = 0.0;

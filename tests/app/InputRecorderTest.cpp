@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -274,6 +275,68 @@ TEST_F(InputRecorderTest, LinesReachTheFileEveryFrame) {
   EXPECT_EQ(OfKind(lines, "key"), 1);
   EXPECT_EQ(OfKind(lines, "state"), 2);  // frames 2 and 4
   EXPECT_EQ(OfKind(lines, "end"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// On the real clock a scene's background work ends when it ends; the recording keeps the frame,
+// and the replay, whose frames come much faster, waits for that frame before the scene comes in.
+TEST_F(InputRecorderTest, SceneLoadsOnTheRealClockComeOnTheirRecordedFrames) {
+  auto slowScene = [](engine::Engine& e) {
+    e.RegisterScene("Slow", {[] {
+                               return std::vector<engine::SceneJob>{
+                                   {"bake", [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }}};
+                             },
+                             nullptr});
+  };
+  const fs::path file = dir_ / "clock.jsonl";
+  int recordedAt = -1;
+  {
+    engine::Engine a(engine::EngineConfig{false, 0.0f, 1, ""});
+    auto* script = a.AddModule<engine::ScriptPlayer>(a);
+    app::Replay::RegisterLineKinds(a);
+    slowScene(a);
+    app::InputRecorder rec;
+    std::string err;
+    ASSERT_TRUE(rec.Open(file.string(), err)) << err;
+    rec.Start(a, script,
+              {{"version", "test"}, {"seed", 1}, {"scene", "Empty"}, {"dt", nullptr}, {"touch", false},
+               {"screen", {1280, 720}}, {"prefs", nlohmann::json::object()}, {"host", "none"}},
+              0);
+    a.LoadSceneAsync("Slow");
+    for (int f = 1; f <= 40; ++f) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      a.Frame();
+      rec.EndFrame();
+      if (recordedAt < 0 && a.sceneName() == "Slow") recordedAt = f;
+    }
+    ASSERT_TRUE(rec.Finish(err)) << err;
+  }
+  ASSERT_GT(recordedAt, 2) << "the job took several frames";
+  ASSERT_LT(recordedAt, 40);
+  EXPECT_EQ(OfKind(Lines(file), "loaded"), 1);
+  EXPECT_EQ(OfKind(Lines(file), "dt"), 40);
+
+  engine::Engine b(engine::EngineConfig{true, 1.0f / 30.0f, 1, ""});
+  auto* script = b.AddModule<engine::ScriptPlayer>(b);
+  app::Replay::RegisterLineKinds(b);
+  slowScene(b);
+  app::Replay replay;
+  std::string err;
+  ASSERT_TRUE(replay.ReadHeader(file.string(), err)) << err;
+  ASSERT_TRUE(replay.isRecording());
+  ASSERT_TRUE(script->LoadFile(file.string(), err)) << err;
+  replay.Collect(*script);
+  replay.FollowLoads(b);
+  b.LoadSceneAsync("Slow");
+  int replayedAt = -1;
+  for (int f = 1; f <= 40; ++f) {
+    b.Frame(*replay.FrameTime(f - 1));
+    if (replayedAt < 0 && b.sceneName() == "Slow") replayedAt = f;
+  }
+  EXPECT_EQ(replayedAt, recordedAt);
 }
 
 }  // namespace
