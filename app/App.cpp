@@ -212,7 +212,8 @@ int App::RunGame() {
   if (replay.isRecording()) {
     // A replay starts from the recorded progress in a save of its own and leaves the player's be.
     std::string tmpl = (fs::temp_directory_path() / "citybreak-replay-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) return Fail("citybreak: cannot make a folder for the replay's save: " + std::string(std::strerror(errno)));
+    if (!::mkdtemp(tmpl.data()))
+      return Fail("citybreak: cannot make a folder for the replay's save: " + std::string(std::strerror(errno)));
     replaySave_ = tmpl;
     engine::Prefs::OpenFile(replaySave_ / "prefs.db");
     Replay::RestorePrefs(replay.header()["prefs"]);
@@ -248,8 +249,8 @@ int App::RunGame() {
     if (cfg.fixedFrameTime <= 0.0f)
       header["note"] = "no --dt: the frames follow the real clock, so every frame's time is recorded and replayed";
     if (options_.dumpEvery > 0) header["stateEvery"] = options_.dumpEvery;
-    header["prefs"] = Replay::SavedPrefs();
-    recorder.Start(e, script_, nlohmann::json::parse(header.dump()), options_.dumpEvery);
+    header["prefs"] = nlohmann::ordered_json::parse(Replay::SavedPrefs().dump());
+    recorder.Start(e, script_, header, options_.dumpEvery);
   }
 
   e.LoadScene(sceneName);

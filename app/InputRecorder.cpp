@@ -44,7 +44,7 @@ bool InputRecorder::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-void InputRecorder::Start(engine::Engine& e, engine::ScriptPlayer* script, const nlohmann::json& header,
+void InputRecorder::Start(engine::Engine& e, engine::ScriptPlayer* script, const nlohmann::ordered_json& header,
                           int stateEvery) {
   engine_ = &e;
   script_ = script;

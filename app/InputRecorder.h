@@ -46,7 +46,7 @@ class InputRecorder {
   bool Open(const std::string& path, std::string& error);
   // Writes the header and starts listening; `script` may be null. `stateEvery` > 0 writes the
   // state's hashes every that many frames.
-  void Start(engine::Engine& e, engine::ScriptPlayer* script, const nlohmann::json& header, int stateEvery);
+  void Start(engine::Engine& e, engine::ScriptPlayer* script, const nlohmann::ordered_json& header, int stateEvery);
   // After every frame.
   void EndFrame();
   // The state at exit; false with a message when the file could not be written whole.

@@ -146,8 +146,8 @@ TEST_F(RecordReplay, DamagedLineStopsTheReplayWithItsLineNumber) {
        "\"state\" must be"},
       {"an end without its frame", end, std::regex_replace(good[end], std::regex("\"frame\":90,"), ""), "\"end\" must be"},
       {"a header cut short", 0, good[0].substr(0, good[0].size() - 5), "damaged recording header"},
-      {"a header without its saved progress", 0, std::regex_replace(good[0], std::regex("\"prefs\":\\{[^}]*\\},"), ""),
-       "\"prefs\""},
+      {"a header without its saved progress", 0,
+       std::regex_replace(good[0], std::regex("\"prefs\":\\{[^}]*\\}"), "\"saved\":0"), "\"prefs\""},
       {"a line of noise", key, "\x01\x02 garbage", "not valid JSON"},
   };
   for (const Case& c : cases) {
