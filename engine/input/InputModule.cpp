@@ -106,30 +106,26 @@ void InputModule::QueueFinger(FingerSource source, int64_t sourceId, TouchPhase 
     static constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
     const int id = source == FingerSource::Device ? TappedDeviceFinger(sourceId, phase) : static_cast<int>(sourceId);
     const glm::vec2 on = ClampToScreen(position);
-    TellQueued("finger", {{"finger", id},
-                {"phase", kPhases[static_cast<int>(phase)]},
-                {"x", static_cast<double>(on.x) / screenW_},
-                {"y", static_cast<double>(on.y) / screenH_}});
+    nlohmann::json line = {{"finger", id},
+                           {"phase", kPhases[static_cast<int>(phase)]},
+                           {"x", static_cast<double>(on.x) / screenW_},
+                           {"y", static_cast<double>(on.y) / screenH_}};
+    // Replayed as a device's finger, it gets its finger id the way the device's did.
+    if (source == FingerSource::Device) line["device"] = true;
+    TellQueued("finger", line);
   }
 }
 
 void InputModule::TellQueued(const char* kind, const nlohmann::json& event) const { onQueued(kind, event); }
 
 int InputModule::TappedDeviceFinger(int64_t sourceId, TouchPhase phase) {
+  // Each finger a new number: a lifted finger still shows its end for a frame, so a number given
+  // again at once would make its successor wait a frame in the replay.
   auto it = std::find_if(tappedDeviceFingers_.begin(), tappedDeviceFingers_.end(),
                          [&](auto& p) { return p.first == sourceId; });
-  int id = 0;
-  if (it != tappedDeviceFingers_.end()) {
-    id = it->second;
-  } else {
-    auto taken = [&](int n) {
-      for (auto& p : tappedDeviceFingers_)
-        if (p.second == n) return true;
-      return false;
-    };
-    while (taken(id)) ++id;
-    it = tappedDeviceFingers_.insert(tappedDeviceFingers_.end(), {sourceId, id});
-  }
+  if (it == tappedDeviceFingers_.end())
+    it = tappedDeviceFingers_.insert(tappedDeviceFingers_.end(), {sourceId, nextTappedDeviceFinger_++});
+  const int id = it->second;
   if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) tappedDeviceFingers_.erase(it);
   return id;
 }
@@ -520,12 +516,22 @@ struct ScriptFingerEvent {
   std::string phaseName;
   bool hasPos = false;
   double x = 0, y = 0;
+  bool device = false;  // a device's finger, as a recording names it: it takes the lowest free id
 };
 
 bool ParseFinger(const Json& e, ScriptFingerEvent& out, std::string& err) {
+  if (const Json* device = Field(e, "device")) {
+    if (!device->is_boolean()) {
+      err = "\"device\" must be true or false";
+      return false;
+    }
+    out.device = device->get<bool>();
+  }
+  // A device's fingers are numbered as they came, through a whole run.
+  const int64_t most = out.device ? 1000000000 : 31;
   const Json* id = Field(e, "finger");
-  if (!id || !id->is_number_integer() || id->get<int64_t>() < 0 || id->get<int64_t>() > 31) {
-    err = "\"finger\" must be a finger id from 0 to 31";
+  if (!id || !id->is_number_integer() || id->get<int64_t>() < 0 || id->get<int64_t>() > most) {
+    err = "\"finger\" must be a finger id from 0 to " + std::to_string(most);
     return false;
   }
   out.id = static_cast<int>(id->get<int64_t>());
@@ -587,7 +593,7 @@ void InputModule::RegisterScriptEvents() {
                 },
                 [this](const Json& e, std::string& err) { return ScriptMouse(e, err); }});
   engine_.RegisterScriptEvent(
-      "finger", {{"phase", "x", "y"},
+      "finger", {{"phase", "x", "y", "device"},
                  [](const Json& e, std::string& err) {
                    ScriptFingerEvent f;
                    return ParseFinger(e, f, err);
@@ -637,7 +643,9 @@ bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
 bool InputModule::ScriptFinger(const nlohmann::json& e, std::string& err) {
   ScriptFingerEvent f;
   if (!ParseFinger(e, f, err)) return false;
-  auto it = std::find_if(scriptFingers_.begin(), scriptFingers_.end(), [&](auto& p) { return p.first == f.id; });
+  // A device's fingers are counted apart from the script's own.
+  const int64_t key = f.device ? kScriptDeviceFingers + f.id : f.id;
+  auto it = std::find_if(scriptFingers_.begin(), scriptFingers_.end(), [&](auto& p) { return p.first == key; });
   bool isDown = it != scriptFingers_.end();
   if (f.phase == TouchPhase::Began && isDown) {
     err = "finger " + std::to_string(f.id) + " began while it is already down";
@@ -649,10 +657,10 @@ bool InputModule::ScriptFinger(const nlohmann::json& e, std::string& err) {
   }
   glm::vec2 pos = isDown ? it->second : glm::vec2(0.0f);
   if (f.hasPos) pos = glm::vec2(static_cast<float>(f.x * screenW_), static_cast<float>(f.y * screenH_));
-  if (f.phase == TouchPhase::Began) scriptFingers_.emplace_back(f.id, pos);
+  if (f.phase == TouchPhase::Began) scriptFingers_.emplace_back(key, pos);
   else if (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled) scriptFingers_.erase(it);
   else it->second = pos;
-  QueueFinger(FingerSource::Script, f.id, f.phase, pos);
+  QueueFinger(f.device ? FingerSource::Device : FingerSource::Script, f.id, f.phase, pos);
   return true;
 }
 

@@ -62,7 +62,7 @@ class InputModule : public EngineModule {
   void QueueText(const std::string& utf8);
   // Told every event as it is queued (and every change of the screen's size), written as the
   // scripted input line that queues it again, less "t": what a recording of the run holds. Device
-  // fingers are named by the lowest id no other device finger down holds.
+  // fingers are numbered in the order they came down, and marked "device".
   std::function<void(const char* kind, const nlohmann::json& event)> onQueued;
 
   // ---- settings ----
@@ -163,10 +163,12 @@ class InputModule : public EngineModule {
   bool touchMode_ = false;
   int screenW_;
   int screenH_;
+  static constexpr int64_t kScriptDeviceFingers = int64_t{1} << 32;  // keys of a script's device fingers below
   // Fingers the script holds down so far and where, to check its next events against.
-  std::vector<std::pair<int, glm::vec2>> scriptFingers_;
+  std::vector<std::pair<int64_t, glm::vec2>> scriptFingers_;
   mutable std::vector<std::string> unknownAxes_;
   std::vector<std::pair<int64_t, int>> tappedDeviceFingers_;  // device finger -> id told to onQueued
+  int nextTappedDeviceFinger_ = 0;
 };
 
 }  // namespace engine

@@ -190,6 +190,17 @@ TEST_F(InputRecorderTest, EveryKindOfEventRoundTrips) {
          if (f == 6) r.input->QueueFinger(S::Device, 90003, TouchPhase::Began, {50.0f, 60.0f});
        },
        {{"finger", 5}}},
+      {"device fingers around a scripted one, one lifting in the frame another comes down",
+       R"({"t":0.05,"finger":0,"phase":"began","x":0.5,"y":0.5}
+{"t":0.4,"finger":0,"phase":"ended"})",
+       [](Rig& r, int f) {
+         using S = InputModule::FingerSource;
+         if (f == 2) r.input->QueueFinger(S::Device, 777, TouchPhase::Began, {100.0f, 100.0f});
+         if (f == 4) r.input->QueueFinger(S::Device, 777, TouchPhase::Ended, {100.0f, 100.0f});
+         if (f == 4) r.input->QueueFinger(S::Device, 888, TouchPhase::Began, {300.0f, 200.0f});
+         if (f == 7) r.input->QueueFinger(S::Device, 888, TouchPhase::Ended, {300.0f, 200.0f});
+       },
+       {{"finger", 6}}},
       {"touch mode: the mouse is finger 0",
        R"({"t":0.1,"mouse":{"x":0.1,"y":0.2}}
 {"t":0.1,"mouse":{"button":0,"down":true}}
