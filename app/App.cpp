@@ -1,10 +1,16 @@
 #include "app/App.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "app/DumpWriter.h"
+#include "app/GameVersion.h"
+#include "app/InputRecorder.h"
+#include "app/Replay.h"
 #include "app/NavDebugView.h"
 #include "app/SaveSoak.h"
 #include "app/WindowedHost.h"
@@ -49,7 +55,13 @@ nlohmann::json DumpPrefs() {
 }  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {}
-App::~App() = default;
+App::~App() {
+  if (replaySave_.empty()) return;
+  engine_.reset();
+  engine::Prefs::Reset();
+  std::error_code ec;
+  std::filesystem::remove_all(replaySave_, ec);
+}
 
 int App::Fail(const std::string& message) {
   std::cerr << message << "\n";
@@ -90,6 +102,36 @@ int App::RunGame() {
   namespace fs = std::filesystem;
   const fs::path dataDir = options_.dataDir.empty() ? engine::Prefs::DefaultDataDir() : fs::path(options_.dataDir);
 
+  // A recording given to --input brings the set-up of its run; what the command line says wins.
+  replay_ = std::make_unique<Replay>();
+  Replay& replay = *replay_;
+  if (!options_.inputFile.empty()) {
+    std::string err;
+    if (!replay.ReadHeader(options_.inputFile, err)) return Fail("citybreak: " + err);
+  }
+  if (replay.isRecording()) {
+    const nlohmann::json& h = replay.header();
+    const std::string version = h["version"].get<std::string>();
+    if (version != kGameVersion && !options_.forceVersion)
+      return Fail("citybreak: " + engine::MessageText::Quote(options_.inputFile, 4096) + " was recorded by citybreak " +
+                  engine::MessageText::Quote(version) + " and this is citybreak " + kGameVersion +
+                  ", which may play it differently; give --force-version to replay it anyway");
+    auto note = [](const std::string& what) { std::cerr << "citybreak: " << what << "\n"; };
+    if (version != kGameVersion)
+      note("replaying a recording of citybreak " + engine::MessageText::Quote(version) + " with " + kGameVersion);
+    const auto seed = h["seed"].get<uint32_t>();
+    if (!options_.seedGiven) options_.seed = seed;
+    else if (options_.seed != seed)
+      note("--seed " + std::to_string(options_.seed) + " differs from the recording's seed " + std::to_string(seed));
+    if (options_.scene.empty()) options_.scene = h["scene"].get<std::string>();
+    else if (options_.scene != h["scene"].get<std::string>())
+      note("--scene " + engine::MessageText::Quote(options_.scene) + " differs from the recording's scene " +
+           engine::MessageText::Quote(h["scene"].get<std::string>()));
+    if (!options_.dt && h["dt"].is_number()) options_.dt = h["dt"].get<double>();
+    if (h["touch"].get<bool>()) options_.touch = true;
+    options_.host = h["host"].get<std::string>();
+  }
+
   engine::EngineConfig cfg;
   cfg.headless = options_.headless;
   // Windowed runs follow the real clock unless --dt pins the frame time (repeatable captures).
@@ -113,13 +155,28 @@ int App::RunGame() {
     std::cout.flush();
   };
   SetUpEngine(e);
+  Replay::RegisterLineKinds(e);
   e.AddModule<SaveSoak>(e);
   e.RegisterDumpSection("prefs", [] { return DumpPrefs(); });
+  // What this run records and what it replays (left out of the state's hashes: a recording and its
+  // replay differ here by nature).
+  e.RegisterDumpSection("record", [this] {
+    nlohmann::json j = {{"recording", options_.recordFile}, {"replaying", ""}};
+    if (recorder_) j["events"] = recorder_->eventLines();
+    if (replay_ && replay_->isRecording()) {
+      j["replaying"] = options_.inputFile;
+      j["checkedFrames"] = replay_->checkedFrames();
+      j["firstDiffering"] = replay_->firstDiffering() ? nlohmann::json(*replay_->firstDiffering()) : nlohmann::json();
+    }
+    return j;
+  });
 
   // Everything the user gave is checked before the data folder is touched.
   if (!options_.inputFile.empty()) {
     std::string err;
     if (!script_->LoadFile(options_.inputFile, err)) return Fail("citybreak: " + err);
+    replay.Collect(*script_);
+    replay.FollowLoads(e);
   }
   std::string sceneName = options_.scene;
   if (sceneName.empty()) sceneName = e.HasScene("Init") ? "Init" : "Empty";
@@ -133,6 +190,16 @@ int App::RunGame() {
     std::string err;
     if (!dump.Open(options_.dumpFile, err)) return Fail(err);
   }
+  recorder_ = std::make_unique<InputRecorder>();
+  InputRecorder& recorder = *recorder_;
+  if (!options_.recordFile.empty()) {
+    std::error_code same;
+    if (!options_.inputFile.empty() && fs::equivalent(options_.inputFile, options_.recordFile, same))
+      return Fail("citybreak: --record " + engine::MessageText::Quote(options_.recordFile, 4096) +
+                  " would overwrite the --input it replays");
+    std::string err;
+    if (!recorder.Open(options_.recordFile, err)) return Fail(err);
+  }
 
   std::error_code ec;
   fs::create_directories(dataDir, ec);
@@ -142,18 +209,48 @@ int App::RunGame() {
   // The run goes ahead: caches may be read and written from here on.
   engine::WarmUp::Start(e);
   // A problem with the save goes to the log once, from the store; the game shows it as a notice.
-  engine::Prefs::OpenFile(dataDir / "prefs.db");
+  if (replay.isRecording()) {
+    // A replay starts from the recorded progress in a save of its own and leaves the player's be.
+    std::string tmpl = (fs::temp_directory_path() / "citybreak-replay-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data()))
+      return Fail("citybreak: cannot make a folder for the replay's save: " + std::string(std::strerror(errno)));
+    replaySave_ = tmpl;
+    engine::Prefs::OpenFile(replaySave_ / "prefs.db");
+    Replay::RestorePrefs(replay.header()["prefs"]);
+  } else {
+    engine::Prefs::OpenFile(dataDir / "prefs.db");
+  }
   if (options_.host == "dev")
-    game::SDKManager::InstallHost(std::make_shared<game::DevHost>((dataDir / "host.log").string()));
+    game::SDKManager::InstallHost(
+        std::make_shared<game::DevHost>(((replaySave_.empty() ? dataDir : replaySave_) / "host.log").string()));
   else
     game::SDKManager::InstallHost(game::MakeAndroidHost());
 
-  if (auto* input = e.GetModule<engine::InputModule>()) input->SetTouchMode(options_.touch);
+  if (auto* in = e.GetModule<engine::InputModule>()) in->SetTouchMode(options_.touch);
   std::unique_ptr<WindowedHost> window;
   if (!options_.headless) {
     window = std::make_unique<WindowedHost>(options_);
     std::string err;
     if (!window->Start(e, err)) return Fail(err);
+  }
+
+  auto* input = e.GetModule<engine::InputModule>();
+  if (replay.isRecording() && options_.headless && input)
+    input->SetScreenSize(replay.header()["screen"][0].get<int>(), replay.header()["screen"][1].get<int>());
+  if (!options_.recordFile.empty()) {
+    nlohmann::ordered_json header;
+    header["version"] = kGameVersion;
+    header["seed"] = cfg.seed;
+    header["scene"] = sceneName;
+    header["dt"] = cfg.fixedFrameTime > 0.0f ? nlohmann::ordered_json(cfg.fixedFrameTime) : nlohmann::ordered_json();
+    header["touch"] = options_.touch;
+    header["host"] = options_.host;
+    header["screen"] = {input ? input->screenWidth() : 0, input ? input->screenHeight() : 0};
+    if (cfg.fixedFrameTime <= 0.0f)
+      header["note"] = "no --dt: the frames follow the real clock, so every frame's time is recorded and replayed";
+    if (options_.dumpEvery > 0) header["stateEvery"] = options_.dumpEvery;
+    header["prefs"] = nlohmann::ordered_json::parse(Replay::SavedPrefs().dump());
+    recorder.Start(e, script_, header, options_.dumpEvery);
   }
 
   e.LoadScene(sceneName);
@@ -164,15 +261,25 @@ int App::RunGame() {
     long long f = static_cast<long long>(std::ceil(*options_.seconds / cfg.fixedFrameTime - 1e-9));
     maxFrames = maxFrames < 0 ? f : std::min(maxFrames, f);
   }
+  if (replay.isRecording() && !options_.frames && !options_.seconds) {
+    bool ended = false;
+    maxFrames = replay.RecordedFrames(cfg.fixedFrameTime, ended);
+    if (!ended)
+      std::cerr << "citybreak: the recording has no end line (its run stopped before it exited): replaying its "
+                << maxFrames << " frames\n";
+  }
 
   int code = 0;
   for (long long i = 0; maxFrames < 0 || i < maxFrames; ++i) {
-    e.Frame();
+    if (auto dt = replay.FrameTime(i)) e.Frame(*dt);
+    else e.Frame();
     if (script_->failed()) {
       code = Fail("citybreak: " + script_->error());
       break;
     }
-    if (options_.dumpEvery > 0 && e.time().frameCount % static_cast<uint64_t>(options_.dumpEvery) == 0)
+    recorder.EndFrame();
+    replay.CheckFrame(e);
+    if (dump.open() && options_.dumpEvery > 0 && e.time().frameCount % static_cast<uint64_t>(options_.dumpEvery) == 0)
       dump.WriteRecord(e);
     if (e.quitRequested()) break;
     if (window) {
@@ -187,7 +294,25 @@ int App::RunGame() {
   }
   if (code != 0) {
     dump.Discard();
+    recorder.Discard();
     return code;
+  }
+  if (!options_.recordFile.empty()) {
+    std::string err;
+    if (!recorder.Finish(err)) return Fail(err);
+    std::cout << "record: " << recorder.eventLines() << " events to "
+              << engine::MessageText::Quote(options_.recordFile, 4096) << ", state at frame "
+              << recorder.lastState()["frame"] << " " << recorder.lastState()["hash"].get<std::string>() << "\n";
+  }
+  if (replay.isRecording()) {
+    std::string summary;
+    const std::string differs = replay.CheckEnd(e, summary);
+    if (!differs.empty()) {
+      std::cerr << differs << "\n";
+      code = 3;
+    } else {
+      std::cout << "replay: " << summary << "\n";
+    }
   }
   if (dump.open()) {
     if (options_.dumpEvery <= 0 || e.time().frameCount % static_cast<uint64_t>(options_.dumpEvery) != 0)

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,9 @@ class ScriptPlayer;
 }  // namespace engine
 
 namespace app {
+
+class InputRecorder;
+class Replay;
 
 // The citybreak program: sets up the engine and the game from the options and runs frames.
 class App {
@@ -29,6 +33,9 @@ class App {
   AppOptions options_;
   std::unique_ptr<engine::Engine> engine_;
   engine::ScriptPlayer* script_ = nullptr;
+  std::filesystem::path replaySave_;  // the save folder of a replay, removed at exit
+  std::unique_ptr<InputRecorder> recorder_;
+  std::unique_ptr<Replay> replay_;
 };
 
 }  // namespace app

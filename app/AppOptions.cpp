@@ -82,6 +82,10 @@ int ParseOptions(int argc, const char* const* argv, AppOptions& o, std::string& 
   cli.add_flag("--touch", o.touch, "Touch mode: the mouse acts as finger 0");
   cli.add_flag("--uncapped", o.uncapped, "Do not pace frames to the target frame rate");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame at exit (windowed)");
+  cli.add_option("--record", o.recordFile,
+                 "Write every input the game takes, replayable with --input FILE (with --dump-every N: "
+                 "the state's hashes every N frames)");
+  cli.add_flag("--force-version", o.forceVersion, "Replay a recording made by another version of the game");
   cli.add_option("--host", o.host, "Host activity behind the platform bridge: none or dev");
   // What CLI11 does not know is reported here, quoted like every other bad argument.
   cli.allow_extras();
@@ -115,6 +119,7 @@ int ParseOptions(int argc, const char* const* argv, AppOptions& o, std::string& 
   if (cli.count("--seed")) {
     if (!WholeNumber("--seed", seed, 0, std::numeric_limits<uint32_t>::max(), whole, message)) return 2;
     o.seed = static_cast<uint32_t>(whole);
+    o.seedGiven = true;
   }
   if (cli.count("--dt")) {
     if (!FiniteNumber("--dt", dt, 0.0001, 1.0, number, message)) return 2;
@@ -128,8 +133,8 @@ int ParseOptions(int argc, const char* const* argv, AppOptions& o, std::string& 
     message = Said("--host", o.host, "is not a host (none or dev)");
     return 2;
   }
-  if (o.dumpEvery > 0 && o.dumpFile.empty()) {
-    message = std::string("citybreak: --dump-every needs --dump FILE") + kHelpHint;
+  if (o.dumpEvery > 0 && o.dumpFile.empty() && o.recordFile.empty()) {
+    message = std::string("citybreak: --dump-every needs --dump FILE or --record FILE") + kHelpHint;
     return 2;
   }
   return 0;

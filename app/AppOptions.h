@@ -12,6 +12,7 @@ struct AppOptions {
   std::optional<int> frames;
   std::optional<double> seconds;
   uint32_t seed = 1;
+  bool seedGiven = false;  // a replayed recording brings its own seed otherwise
   std::string dataDir;  // empty: the default data folder
   std::optional<double> dt;
   std::string inputFile;
@@ -21,6 +22,8 @@ struct AppOptions {
   bool touch = false;
   bool uncapped = false;
   std::string screenshot;
+  std::string recordFile;     // --record: what the game consumed, as a replayable script
+  bool forceVersion = false;  // replay a recording made by another version of the game
   std::string host = "none";  // "dev": a stand-in phone activity that logs to <data dir>/host.log
 };
 

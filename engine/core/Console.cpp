@@ -64,11 +64,14 @@ Console::Result Console::Execute(const std::string& line) {
   } else {
     auto words = Split(line);
     std::vector<std::string> args(words.begin() + 1, words.end());
+    ++depth_;
     r = commands_.at(words[0]).fn(args);
+    --depth_;
   }
   history_.push_back("> " + line);
   if (!r.output.empty()) history_.push_back(r.output);
   if (history_.size() > 200) history_.erase(history_.begin(), history_.begin() + 100);
+  if (depth_ == 0 && onExecuted) onExecuted(line, r);
   return r;
 }
 

@@ -33,6 +33,11 @@ class Console {
   Result Execute(const std::string& line);
   std::vector<std::string> Names() const;
   const std::string& Help(const std::string& name) const;
+  // Told each command line that ran and what it gave, from the keyboard or a script; a command
+  // that a command runs is part of the outer one and told no more.
+  std::function<void(const std::string& line, const Result& result)> onExecuted;
+  // True while a command runs (what it causes is its own doing, not the player's).
+  bool executing() const { return depth_ > 0; }
   // Lines the console printed, newest last; the windowed console draws them.
   const std::vector<std::string>& history() const { return history_; }
 
@@ -46,6 +51,7 @@ class Console {
   };
   std::map<std::string, Command> commands_;
   std::vector<std::string> history_;
+  int depth_ = 0;
 };
 
 }  // namespace engine

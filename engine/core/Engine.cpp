@@ -309,7 +309,11 @@ void Engine::AdvanceLoads() {
   bool fixed = config_.fixedFrameTime > 0.0f;
   if (l->workerDone_) {
     // With a fixed frame time a job finishes at this frame boundary on every run.
-    if (fixed || l->workerDone_->load()) FinishWorker(*l);
+    const bool done = l->workerDone_->load();
+    if (loadJobGate ? loadJobGate(done) : (fixed || done)) {
+      FinishWorker(*l);
+      if (onLoadJobFinished) onLoadJobFinished(l->sceneName);
+    }
   }
   if (!l->workerDone_ && l->jobsDone_ < l->jobs_.size()) {
     auto flag = std::make_shared<std::atomic<bool>>(false);

@@ -119,6 +119,12 @@ class Engine {
   // Starts a load that advances at frame boundaries; null for an unknown name.
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
   const std::string& sceneName() const { return scene_->name; }
+  // Told each background job of a scene load as it finishes. On the real clock a job's length
+  // decides the frame its scene comes in, so a recording of such a run keeps that frame.
+  std::function<void(const std::string& scene)> onLoadJobFinished;
+  // When set, says at each frame boundary whether the running job finishes now (waiting for it if
+  // need be), in place of the clock's rule: a replay finishes them on the recorded frames.
+  std::function<bool(bool workerDone)> loadJobGate;
 
   // Sections of the state dump; each subsystem adds its own under a name. A name is registered
   // once: a second registration is refused with an error in the log (false).

@@ -143,6 +143,7 @@ void ScriptPlayer::PollInput() {
     const Event& e = events_[next_++];
     std::string err;
     bool ok = true;
+    playing_ = &e;
     if (e.kind == "cmd") {
       const std::string& command = e.body["cmd"].get_ref<const std::string&>();
       auto r = engine_.console().Execute(command);
@@ -153,6 +154,8 @@ void ScriptPlayer::PollInput() {
       auto it = engine_.scriptEvents().find(e.kind);
       ok = it != engine_.scriptEvents().end() && it->second.play && it->second.play(e.body, err);
     }
+    playing_ = nullptr;
+    if (onPlayed) onPlayed(e, ok);
     if (!ok) {
       // What a command or an event said may quote anything the script held.
       error_ = source_ + ":" + std::to_string(e.line) + ": " + MessageText::OneLine(err.empty() ? "event rejected" : err);

@@ -42,6 +42,11 @@ class ScriptPlayer : public EngineModule {
   // Told each console command the script ran and what it answered (the program prints it).
   std::function<void(const std::string& command, const std::string& reply)> onReply;
 
+  // Told each line after it played, and whether it did.
+  std::function<void(const Event& event, bool ok)> onPlayed;
+  // The line playing now, or null: what the input hears while it plays is that line's doing.
+  const Event* playing() const { return playing_; }
+
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   size_t pending() const { return events_.size() - next_; }
@@ -53,6 +58,7 @@ class ScriptPlayer : public EngineModule {
   std::vector<Event> events_;
   size_t next_ = 0;
   std::string error_;
+  const Event* playing_ = nullptr;
 };
 
 }  // namespace engine

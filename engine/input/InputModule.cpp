@@ -53,12 +53,14 @@ void InputModule::QueueKey(KeyCode key, bool down) {
   e.key = key;
   e.down = down;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("key", {{"key", KeyName(key)}, {"down", down}});
 }
 
 void InputModule::QueueMouseDelta(const glm::vec2& delta) {
   Event e{Kind::MouseDelta};
   e.delta = delta;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("mouse", {{"mouse", {{"dx", delta.x}, {"dy", delta.y}}}});
 }
 
 void InputModule::QueueMousePosition(const glm::vec2& position, const glm::vec2& delta) {
@@ -66,6 +68,15 @@ void InputModule::QueueMousePosition(const glm::vec2& position, const glm::vec2&
   e.pos = position;
   e.delta = delta;
   queue_.push_back(std::move(e));
+  if (onQueued) {
+    // The pointer stops at the screen's edge anyway; the line keeps the delta as the window gave it.
+    const glm::vec2 on = ClampToScreen(position);
+    TellQueued("mouse", {{"mouse",
+                 {{"x", static_cast<double>(on.x) / screenW_},
+                  {"y", static_cast<double>(on.y) / screenH_},
+                  {"dx", delta.x},
+                  {"dy", delta.y}}}});
+  }
 }
 
 void InputModule::QueueMouseButton(int button, bool down) {
@@ -74,12 +85,14 @@ void InputModule::QueueMouseButton(int button, bool down) {
   e.button = button;
   e.down = down;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("mouse", {{"mouse", {{"button", button}, {"down", down}}}});
 }
 
 void InputModule::QueueMouseWheel(float notches) {
   Event e{Kind::Wheel};
   e.wheel = notches;
   queue_.push_back(std::move(e));
+  if (onQueued) TellQueued("mouse", {{"mouse", {{"wheel", notches}}}});
 }
 
 void InputModule::QueueFinger(FingerSource source, int64_t sourceId, TouchPhase phase, const glm::vec2& position) {
@@ -89,6 +102,32 @@ void InputModule::QueueFinger(FingerSource source, int64_t sourceId, TouchPhase 
   e.phase = phase;
   e.pos = position;
   queue_.push_back(std::move(e));
+  if (onQueued) {
+    static constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
+    const int id = source == FingerSource::Device ? TappedDeviceFinger(sourceId, phase) : static_cast<int>(sourceId);
+    const glm::vec2 on = ClampToScreen(position);
+    nlohmann::json line = {{"finger", id},
+                           {"phase", kPhases[static_cast<int>(phase)]},
+                           {"x", static_cast<double>(on.x) / screenW_},
+                           {"y", static_cast<double>(on.y) / screenH_}};
+    // Replayed as a device's finger, it gets its finger id the way the device's did.
+    if (source == FingerSource::Device) line["device"] = true;
+    TellQueued("finger", line);
+  }
+}
+
+void InputModule::TellQueued(const char* kind, const nlohmann::json& event) const { onQueued(kind, event); }
+
+int InputModule::TappedDeviceFinger(int64_t sourceId, TouchPhase phase) {
+  // Each finger a new number: a lifted finger still shows its end for a frame, so a number given
+  // again at once would make its successor wait a frame in the replay.
+  auto it = std::find_if(tappedDeviceFingers_.begin(), tappedDeviceFingers_.end(),
+                         [&](auto& p) { return p.first == sourceId; });
+  if (it == tappedDeviceFingers_.end())
+    it = tappedDeviceFingers_.insert(tappedDeviceFingers_.end(), {sourceId, nextTappedDeviceFinger_++});
+  const int id = it->second;
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) tappedDeviceFingers_.erase(it);
+  return id;
 }
 
 void InputModule::QueueText(const std::string& utf8) {
@@ -98,9 +137,11 @@ void InputModule::QueueText(const std::string& utf8) {
 }
 
 void InputModule::SetScreenSize(int width, int height) {
+  const bool changed = std::max(1, width) != screenW_ || std::max(1, height) != screenH_;
   screenW_ = std::max(1, width);
   screenH_ = std::max(1, height);
   mousePos_ = ClampToScreen(mousePos_);
+  if (changed && onQueued) TellQueued("screen", {{"screen", {screenW_, screenH_}}});
 }
 
 // ---- the input phase ----
@@ -359,7 +400,8 @@ const Json* Field(const Json& j, const char* name) {
   return it == j.end() ? nullptr : &*it;
 }
 
-bool Fraction(const Json& j, const char* name, float& out, std::string& err) {
+// Kept in double, so that a fraction a recording wrote as pixels / width gives back the same pixel.
+bool Fraction(const Json& j, const char* name, double& out, std::string& err) {
   const Json* v = Field(j, name);
   if (!v || !v->is_number()) {
     err = std::string("\"") + name + "\" must be a screen fraction from 0 to 1";
@@ -370,7 +412,7 @@ bool Fraction(const Json& j, const char* name, float& out, std::string& err) {
     err = std::string("\"") + name + "\" is " + v->dump() + ", outside the screen (0 to 1)";
     return false;
   }
-  out = static_cast<float>(d);
+  out = d;
   return true;
 }
 
@@ -412,7 +454,8 @@ bool ParseKey(const Json& e, ScriptKeyEvent& out, std::string& err) {
 
 struct ScriptMouseEvent {
   bool rel = false, abs = false, wheel = false, button = false;
-  float dx = 0, dy = 0, x = 0, y = 0, notches = 0;
+  float dx = 0, dy = 0, notches = 0;
+  double x = 0, y = 0;
   int index = 0;
   bool down = false;
 };
@@ -433,8 +476,8 @@ bool ParseMouse(const Json& e, ScriptMouseEvent& out, std::string& err) {
   out.abs = m.contains("x") || m.contains("y");
   out.wheel = m.contains("wheel");
   out.button = m.contains("button");
-  if (out.rel && out.abs) {
-    err = "a mouse event moves by dx/dy or to x/y, not both";
+  if (out.rel && out.abs && !(m.contains("dx") && m.contains("dy"))) {
+    err = "a mouse event moved to x/y by a delta needs both \"dx\" and \"dy\"";
     return false;
   }
   if (out.button != m.contains("down")) {
@@ -472,13 +515,23 @@ struct ScriptFingerEvent {
   TouchPhase phase = TouchPhase::Began;
   std::string phaseName;
   bool hasPos = false;
-  float x = 0, y = 0;
+  double x = 0, y = 0;
+  bool device = false;  // a device's finger, as a recording names it: it takes the lowest free id
 };
 
 bool ParseFinger(const Json& e, ScriptFingerEvent& out, std::string& err) {
+  if (const Json* device = Field(e, "device")) {
+    if (!device->is_boolean()) {
+      err = "\"device\" must be true or false";
+      return false;
+    }
+    out.device = device->get<bool>();
+  }
+  // A device's fingers are numbered as they came, through a whole run.
+  const int64_t most = out.device ? 1000000000 : 31;
   const Json* id = Field(e, "finger");
-  if (!id || !id->is_number_integer() || id->get<int64_t>() < 0 || id->get<int64_t>() > 31) {
-    err = "\"finger\" must be a finger id from 0 to 31";
+  if (!id || !id->is_number_integer() || id->get<int64_t>() < 0 || id->get<int64_t>() > most) {
+    err = "\"finger\" must be a finger id from 0 to " + std::to_string(most);
     return false;
   }
   out.id = static_cast<int>(id->get<int64_t>());
@@ -510,6 +563,18 @@ bool ParseFinger(const Json& e, ScriptFingerEvent& out, std::string& err) {
   return true;
 }
 
+bool ParseScreen(const Json& e, int& w, int& h, std::string& err) {
+  const Json* size = Field(e, "screen");
+  auto side = [](const Json& v) { return v.is_number_integer() && v.get<int64_t>() >= 1 && v.get<int64_t>() <= 16384; };
+  if (!size || !size->is_array() || size->size() != 2 || !side((*size)[0]) || !side((*size)[1])) {
+    err = "\"screen\" must be [width, height] in pixels, each from 1 to 16384";
+    return false;
+  }
+  w = static_cast<int>((*size)[0].get<int64_t>());
+  h = static_cast<int>((*size)[1].get<int64_t>());
+  return true;
+}
+
 }  // namespace
 
 void InputModule::RegisterScriptEvents() {
@@ -528,12 +593,25 @@ void InputModule::RegisterScriptEvents() {
                 },
                 [this](const Json& e, std::string& err) { return ScriptMouse(e, err); }});
   engine_.RegisterScriptEvent(
-      "finger", {{"phase", "x", "y"},
+      "finger", {{"phase", "x", "y", "device"},
                  [](const Json& e, std::string& err) {
                    ScriptFingerEvent f;
                    return ParseFinger(e, f, err);
                  },
                  [this](const Json& e, std::string& err) { return ScriptFinger(e, err); }});
+  // The window's size changed (a recorded run resized or went full screen).
+  engine_.RegisterScriptEvent(
+      "screen", {{},
+                 [](const Json& e, std::string& err) {
+                   int w = 0, h = 0;
+                   return ParseScreen(e, w, h, err);
+                 },
+                 [this](const Json& e, std::string& err) {
+                   int w = 0, h = 0;
+                   if (!ParseScreen(e, w, h, err)) return false;
+                   SetScreenSize(w, h);
+                   return true;
+                 }});
 }
 
 bool InputModule::ScriptKey(const nlohmann::json& e, std::string& err) {
@@ -547,14 +625,15 @@ bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
   ScriptMouseEvent m;
   if (!ParseMouse(e, m, err)) return false;
   // Moves first, so a press in the same line lands where the pointer went.
-  if (m.rel) QueueMouseDelta(glm::vec2(m.dx, m.dy));
+  if (m.rel && !m.abs) QueueMouseDelta(glm::vec2(m.dx, m.dy));
   if (m.abs) {
-    glm::vec2 to(m.x * static_cast<float>(screenW_), m.y * static_cast<float>(screenH_));
+    glm::vec2 to(static_cast<float>(m.x * screenW_), static_cast<float>(m.y * screenH_));
     glm::vec2 from = mousePos_;
     for (auto& q : queue_)  // where the pointer will be once the events before this one apply
       if (q.kind == Kind::MouseDelta) from = ClampToScreen(from + q.delta);
       else if (q.kind == Kind::MousePos) from = q.pos;
-    QueueMousePosition(to, to - from);
+    // A recorded move keeps the delta the window reported (it need not be the distance moved).
+    QueueMousePosition(to, m.rel ? glm::vec2(m.dx, m.dy) : to - from);
   }
   if (m.wheel) QueueMouseWheel(m.notches);
   if (m.button) QueueMouseButton(m.index, m.down);
@@ -564,7 +643,9 @@ bool InputModule::ScriptMouse(const nlohmann::json& e, std::string& err) {
 bool InputModule::ScriptFinger(const nlohmann::json& e, std::string& err) {
   ScriptFingerEvent f;
   if (!ParseFinger(e, f, err)) return false;
-  auto it = std::find_if(scriptFingers_.begin(), scriptFingers_.end(), [&](auto& p) { return p.first == f.id; });
+  // A device's fingers are counted apart from the script's own.
+  const int64_t key = f.device ? kScriptDeviceFingers + f.id : f.id;
+  auto it = std::find_if(scriptFingers_.begin(), scriptFingers_.end(), [&](auto& p) { return p.first == key; });
   bool isDown = it != scriptFingers_.end();
   if (f.phase == TouchPhase::Began && isDown) {
     err = "finger " + std::to_string(f.id) + " began while it is already down";
@@ -575,11 +656,11 @@ bool InputModule::ScriptFinger(const nlohmann::json& e, std::string& err) {
     return false;
   }
   glm::vec2 pos = isDown ? it->second : glm::vec2(0.0f);
-  if (f.hasPos) pos = glm::vec2(f.x * static_cast<float>(screenW_), f.y * static_cast<float>(screenH_));
-  if (f.phase == TouchPhase::Began) scriptFingers_.emplace_back(f.id, pos);
+  if (f.hasPos) pos = glm::vec2(static_cast<float>(f.x * screenW_), static_cast<float>(f.y * screenH_));
+  if (f.phase == TouchPhase::Began) scriptFingers_.emplace_back(key, pos);
   else if (f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled) scriptFingers_.erase(it);
   else it->second = pos;
-  QueueFinger(FingerSource::Script, f.id, f.phase, pos);
+  QueueFinger(f.device ? FingerSource::Device : FingerSource::Script, f.id, f.phase, pos);
   return true;
 }
 

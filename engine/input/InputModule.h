@@ -23,7 +23,7 @@ class Engine;
 // button going down or up, a finger beginning or ending) is visible for exactly one frame: a second
 // edge on the same key or finger within one frame waits for the next frame, so a tap shorter than
 // a frame is never lost.
-// Registers the script events "key", "mouse" and "finger"; add it after the ScriptPlayer.
+// Registers the script events "key", "mouse", "finger" and "screen"; add it after the ScriptPlayer.
 class InputModule : public EngineModule {
  public:
   // Where a finger comes from; device fingers get the lowest free finger id.
@@ -60,6 +60,10 @@ class InputModule : public EngineModule {
   // Moved and Stationary keep the finger down; Ended and Canceled lift it.
   void QueueFinger(FingerSource source, int64_t sourceId, TouchPhase phase, const glm::vec2& position);
   void QueueText(const std::string& utf8);
+  // Told every event as it is queued (and every change of the screen's size), written as the
+  // scripted input line that queues it again, less "t": what a recording of the run holds. Device
+  // fingers are numbered in the order they came down, and marked "device".
+  std::function<void(const char* kind, const nlohmann::json& event)> onQueued;
 
   // ---- settings ----
   AxisSettings axisSettings;
@@ -142,6 +146,8 @@ class InputModule : public EngineModule {
   bool ScriptKey(const nlohmann::json& e, std::string& error);
   bool ScriptMouse(const nlohmann::json& e, std::string& error);
   bool ScriptFinger(const nlohmann::json& e, std::string& error);
+  void TellQueued(const char* kind, const nlohmann::json& event) const;
+  int TappedDeviceFinger(int64_t sourceId, TouchPhase phase);
 
   Engine& engine_;
   std::function<void()> pump_;
@@ -157,9 +163,12 @@ class InputModule : public EngineModule {
   bool touchMode_ = false;
   int screenW_;
   int screenH_;
+  static constexpr int64_t kScriptDeviceFingers = int64_t{1} << 32;  // keys of a script's device fingers below
   // Fingers the script holds down so far and where, to check its next events against.
-  std::vector<std::pair<int, glm::vec2>> scriptFingers_;
+  std::vector<std::pair<int64_t, glm::vec2>> scriptFingers_;
   mutable std::vector<std::string> unknownAxes_;
+  std::vector<std::pair<int64_t, int>> tappedDeviceFingers_;  // device finger -> id told to onQueued
+  int nextTappedDeviceFinger_ = 0;
 };
 
 }  // namespace engine

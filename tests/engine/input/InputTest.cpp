@@ -311,7 +311,7 @@ TEST(InputScript, MalformedEventsAreRefusedWithTheirLine) {
       {R"({"t":0,"key":"w"})", true, "needs \"down\""},
       {R"({"t":0,"key":5,"down":true})", true, "key name"},
       {R"({"t":0,"key":"w","dwon":true})", true, "unknown field 'dwon' in a key event (fields: t, key, down)"},
-      {R"({"t":0,"mouse":{"dx":1,"x":0.5,"y":0.5}})", true, "not both"},
+      {R"({"t":0,"mouse":{"dx":1,"x":0.5,"y":0.5}})", true, "needs both \"dx\" and \"dy\""},
       {R"({"t":0,"mouse":{"button":0}})", true, "both \"button\""},
       {R"({"t":0,"mouse":{"button":4,"down":true}})", true, "0 (left)"},
       {R"({"t":0,"mouse":{"dz":1}})", true, "unknown mouse field 'dz'"},
