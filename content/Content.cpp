@@ -11,6 +11,7 @@
 #include "content/dev/RagdollTestScene.h"
 #include "content/dev/RenderTestScene.h"
 #include "content/sound/SoundBank.h"
+#include "content/ui/HudContent.h"
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -32,6 +33,7 @@ void RegisterAll(engine::Engine& e) {
   BootScenes::Register(e);
   city::CityScene::Register(e);
   CharacterContent::Register(e);
+  HudContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

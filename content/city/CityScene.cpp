@@ -9,6 +9,7 @@
 #include "content/city/CityMeshBuilder.h"
 #include "content/city/CityNav.h"
 #include "content/touch/TouchControls.h"
+#include "content/ui/HudLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -332,6 +333,9 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
   hint->alignment = engine::TextAnchor::LowerRight;
   hint->gameObject()->SetActive(engine::Input::touchMode());
   facade->touchText = hint->gameObject();
+  // The HUD and the action buttons; the minimap spans the ground slab.
+  const glm::vec3 groundSize = ground ? ground->GetComponent<engine::BoxCollider>()->size() : glm::vec3(0.0f);
+  HudLayout::Build(canvas, facade, {groundSize.x, groundSize.z});
   // The bridge to the phone's host, for a run that starts here; a bridge from the start-up scene
   // is kept and this one removes itself. Without a host every request gets its fallback answer.
   s.CreateObject("SDKManager")->AddComponent<game::SDKManager>();

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "game/character/PlayerInfo.h"
 #include "game/core/FacadeServices.h"
+#include "game/core/UserData.h"
 #include "game/ui/UImanage.h"
 
 namespace game {
@@ -45,8 +46,25 @@ void HudStatus::RoleUIUPdate(FacadeServices& f, UImanage* ui) {
   if (engine::Text* t = ui->leave.get()) t->text = std::to_string(d.Leave);
   // 7. Five stars over the whole bar.
   if (engine::Image* s = ui->star.get()) s->fillAmount = d.star;
-  // 8.
-  d.SaveUserData();
+  // 8. Unchanged progress is on the disk already; writing it again would cost a text and a
+  // database write every second for nothing.
+  if (!ui->savedOnce || !SameStored(d, ui->lastSaved)) {
+    if (d.SaveUserData()) {
+      ui->lastSaved = d;
+      ui->savedOnce = true;
+    }
+  }
+}
+
+bool HudStatus::SameStored(const UserData& a, const UserData& b) {
+  return a.Leave == b.Leave && a.Moneys == b.Moneys && a.Experience == b.Experience && a.power == b.power &&
+         a.HP == b.HP && a.star == b.star && a.Sp == b.Sp && a.MaxHp_Sp == b.MaxHp_Sp && a.SuperHp == b.SuperHp &&
+         a.power_Sp == b.power_Sp && a.damage_Sp == b.damage_Sp && a.nearAttackSpeed_Sp == b.nearAttackSpeed_Sp &&
+         a.farAttackSpeed_Sp == b.farAttackSpeed_Sp && a.carMaxSpeed_Sp == b.carMaxSpeed_Sp &&
+         a.carAddSpeed_Sp == b.carAddSpeed_Sp && a.MaxHP == b.MaxHP && a.hpRegain == b.hpRegain &&
+         a.soundValue == b.soundValue && a.musicValue == b.musicValue && a.viewDistance == b.viewDistance &&
+         a.qualityLevel == b.qualityLevel && a.str1 == b.str1 && a.str2 == b.str2 && a.str3 == b.str3 &&
+         a.Weapones == b.Weapones && a.screenSpeed == b.screenSpeed;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@ namespace game {
 
 class FacadeServices;
 class UImanage;
+class UserData;
 
 // The HUD's status tick, run by the facade once a second: the bars, the money, the level-up and
 // the save of the progress, in that order. The save at the end is what keeps the player's gains
@@ -17,6 +18,9 @@ class HudStatus {
   static float Fill(float percent);
   // The floating text of a level-up to `newLevel`.
   static std::string LevelUpText(int newLevel);
+
+  // Whether the two hold the same stored progress (every field the save text is made of).
+  static bool SameStored(const UserData& a, const UserData& b);
 
   // The tick. Nothing happens (and nothing is saved) without the player's role or the menus.
   static void RoleUIUPdate(FacadeServices& facade, UImanage* ui);

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/UserData.h"
 
 namespace game {
 
@@ -31,6 +32,10 @@ class UImanage : public engine::Component {
   void UiReset();
 
   void Start() override;
+
+  // The progress as the status tick last stored it: a tick with nothing new stores nothing.
+  UserData lastSaved;
+  bool savedOnce = false;
 };
 
 }  // namespace game
