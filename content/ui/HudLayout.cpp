@@ -146,7 +146,11 @@ const char* HudLayout::Icon(Kind kind) {
 
 bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm::vec2 groundSize) {
   if (!canvas) return false;
-  if (!canvas->GetComponent<engine::Canvas>()) canvas->AddComponent<engine::Canvas>();
+  engine::Canvas* c = canvas->GetComponent<engine::Canvas>();
+  if (!c) c = canvas->AddComponent<engine::Canvas>();
+  // Scaled by the screen's height: a wider phone gets more room between the thumbs, while the
+  // buttons keep their size under the thumb and their reach from the corner.
+  c->matchWidthOrHeight = 1.0f;
   auto* ui = canvas->AddComponent<game::UImanage>();
   engine::SceneObject* hud = UiFactory::CreateStretched(canvas, "GamePanel")->gameObject();
   ui->gamePanel = hud;
@@ -158,7 +162,7 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   ui->experience = Label(ui->Experience->gameObject(), "ExperienceText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 30}},
                          "0/655", 24, engine::TextAnchor::MiddleCenter);
   Label(hud, "LevelLabel", {{0, 1}, {0, 1}, {472, -108}, {60, 38}}, "Lv", 28, engine::TextAnchor::MiddleLeft);
-  ui->leave = Label(hud, "Level", {{0, 1}, {0, 1}, {520, -108}, {80, 38}}, "1", 32, engine::TextAnchor::MiddleLeft);
+  ui->leave = Label(hud, "Level", {{0, 1}, {0, 1}, {536, -108}, {70, 38}}, "1", 32, engine::TextAnchor::MiddleLeft);
   ui->star = Bar(hud, "star", {40, -150}, {260, 30}, {1.0f, 0.85f, 0.25f, 1.0f});
   Picture(hud, "StarIcon", {{0, 1}, {0, 1}, {310, -146}, {38, 38}}, "star")->raycastTarget = false;
   Picture(hud, "Coin", {{0, 1}, {0, 1}, {40, -192}, {50, 50}}, "coin")->raycastTarget = false;
@@ -194,7 +198,7 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   MakeButton(foot, {Kind::Sprint, {-180, 420}, 140});
   MakeButton(foot, {Kind::Ability, {-400, 330}, 140, 3.0f});
   game::SkillButton* getIn = MakeButton(foot, {Kind::UpCar, {-650, 115}, 130});
-  game::SkillButton* takeOff = MakeButton(foot, {Kind::fly, {-620, 300}, 130, 2.0f});
+  game::SkillButton* takeOff = MakeButton(foot, {Kind::fly, {-620, 285}, 130, 2.0f});
   // The get-in button's icon only shows while a vehicle is in reach: the face stays as its frame.
   getIn->hiddenUis = foot;
   getIn->Show1Uis = car;

@@ -14,12 +14,12 @@ class GameFacade;
 namespace content {
 
 // The play scene's HUD on the game canvas, laid out on the 1920x1080 reference for a 16:9 phone in
-// landscape and scaled by the canvas for other screens: the status bars, money and level at the
-// upper left, the minimap at the upper right, the crosshair in the middle (which stays free), the
-// joystick (TouchControls) under the left thumb and the action buttons in an arc under the right
-// thumb. The buttons come in four groups, of which one is shown: on foot, driving, the aircraft
-// and the hero's own flight. The overlay panels of the menus are there, hidden. Sets the facade's
-// HUD references and the menus component on the canvas.
+// landscape and scaled with the screen's height for other screens: the status bars, money and
+// level at the upper left, the minimap at the upper right, the crosshair in the middle (which
+// stays free), the joystick (TouchControls) under the left thumb and the action buttons in an arc
+// under the right thumb. The buttons come in four groups, of which one is shown: on foot,
+// driving, the aircraft and the hero's own flight. The overlay panels of the menus are there,
+// hidden. Sets the facade's HUD references and the menus component on the canvas.
 class HudLayout {
  public:
   // Group objects, and the name of a kind's button ("Button_" and the kind's name).

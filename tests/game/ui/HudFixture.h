@@ -51,6 +51,7 @@ class NotingCar : public QuietCar {
       return;
     }
     p->Cc = this;
+    playerInfo = p;
     upCar = true;
     if (action) action();
   }
@@ -58,6 +59,7 @@ class NotingCar : public QuietCar {
     calls.push_back("DownCar(" + std::to_string(static_cast<int>(d)) + ")");
     upCar = false;
     if (game::PlayerInfo* p = playerInfo.get()) p->Cc.reset();
+    playerInfo.reset();
   }
   void OnReadyAttack(WT type, bool aout) override {
     calls.push_back("OnReadyAttack(" + std::to_string(static_cast<int>(type)) + "," + (aout ? "auto" : "once") + ")");
