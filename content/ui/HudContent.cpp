@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiModule.h"
+#include "game/character/PlayerInfo.h"
 #include "game/facade/GameFacade.h"
 #include "game/ui/FloatingLabel.h"
 #include "game/ui/SkillButton.h"
@@ -125,6 +126,10 @@ nlohmann::json HudContent::Dump() {
     }
   v["crosshair"] = cross;
   j["values"] = v;
+  // What the buttons did to the hero, for scripts that press them.
+  if (game::PlayerInfo* h = f->MainPlayer.get())
+    j["hero"] = {{"attacking", h->attacking}, {"sprint", h->state.sprint}, {"flying", h->Fly},
+                 {"inVehicle", static_cast<bool>(h->Cc)}, {"weapon", h->NowWeapon ? h->NowWeapon->gameObject()->name : ""}};
   return j;
 }
 

@@ -21,7 +21,8 @@ class HudContent {
   // "rect" as fractions of the screen, "pressed", "cooling", "fill"); "weaponButton" the same
   // with its ammunition "text"; "group": the button group on screen (foot, car, plane, fly);
   // "values": what the HUD shows (hp, power, experience and its fill, level, star, money,
-  // "crosshair" with its "target" and "red").
+  // "crosshair" with its "target" and "red"); "hero": what the buttons did to the player
+  // (attacking, sprint, flying, inVehicle, weapon).
   static nlohmann::json Dump();
   // The HUD's values as one line, for the console.
   static std::string Describe();
