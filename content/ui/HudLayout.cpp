@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/facade/GameFacade.h"
+#include "game/ui/ButtonKeys.h"
 #include "game/ui/SkillButton.h"
 #include "game/ui/UImanage.h"
 #include "game/ui/WeaponButton.h"
@@ -262,6 +263,9 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
           t->fontSize = 30;
         }
       }
+
+  // The desktop keys and the gamepad press these same buttons.
+  canvas->AddComponent<game::ButtonKeys>();
 
   if (facade) {
     facade->Crosshair = cross->gameObject();

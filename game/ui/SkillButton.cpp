@@ -23,6 +23,7 @@ constexpr float kHeroCeiling = 120.0f;
 constexpr float kAircraftCeiling = 100.0f;
 constexpr float kMaxLift = 3.0f;
 constexpr float kAircraftHover = 0.05f;
+constexpr float kScratchSizing = 6.0f;
 
 float Grow(float v, float dt) { return std::min(kMaxLift, v + dt); }
 float Shrink(float v, float dt, float floor) { return std::max(floor, v - 2.0f * dt); }
@@ -281,6 +282,12 @@ bool SkillButton::SearchCar() {
   PlayerInfo* h = GetHero();
   if (!h) return false;
   const glm::vec3 at = h->transform()->position();
+  // The physics queries keep their working lists; one query over a much wider sphere sizes them
+  // at the first search, so the searches along a walk through the city never grow them mid-game.
+  if (!scratchSized_) {
+    scratchSized_ = true;
+    engine::Physics::OverlapSphere(at, kScratchSizing * searchCarDistance, 0u);
+  }
   // Vehicles only: on every layer the hero's own colliders and the street around it would be
   // listed every second, all in vain.
   cel = engine::Physics::OverlapSphere(at, searchCarDistance, engine::Layers::Mask(AnimatorStates::car_layer));

@@ -91,6 +91,7 @@ class SkillButton : public engine::Component,
 
   bool pressed_ = false;
   bool seated_ = false;  // the driving group is shown for upCar
+  bool scratchSized_ = false;
 };
 
 }  // namespace game
