@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/TweenModule.h"
 #include "engine/ui/UiModule.h"
+#include "game/character/PlayerInfo.h"
 #include "game/facade/GameFacade.h"
 #include "game/ui/UImanage.h"
 
@@ -31,7 +32,9 @@ struct PlayScene {
     engine::Prefs::Reset();
     game::GameFacade::ResetShared();
     engine::EngineConfig cfg;
+    cfg.headless = true;
     cfg.seed = 1;
+    cfg.fixedFrameTime = 1.0f / 30.0f;  // the game's frame: one or two physics steps each
     cfg.dataDir = (fs::temp_directory_path() / "citybreak-bench-hud").string();
     fs::create_directories(cfg.dataDir);
     e = std::make_unique<engine::Engine>(cfg);
@@ -93,6 +96,7 @@ void BM_HudShareOfTheFrame(benchmark::State& state) {
   state.counters["draw_calls"] = static_cast<double>(s.ui->drawList().commands().size());
   state.counters["quads"] = static_cast<double>(s.ui->drawList().quadCount());
   state.counters["graphics"] = static_cast<double>(s.ui->graphicCount());
+  state.counters["player"] = s.facade && s.facade->MainPlayer ? 1 : 0;
 }
 BENCHMARK(BM_HudShareOfTheFrame)
     ->Args({1280, 720, 0})
