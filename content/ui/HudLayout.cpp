@@ -113,9 +113,13 @@ engine::SceneObject* Panel(engine::SceneObject* parent, const std::string& name,
   return bg->gameObject();
 }
 
-// What the map shows: the ground as a flat tint, its extent across the image.
-Image* MapImage(engine::SceneObject* frame, const std::string& name, glm::vec2 size) {
+// What the map shows: the city from above, or the ground as a flat tint; its extent across the image.
+Image* MapImage(engine::SceneObject* frame, const std::string& name, glm::vec2 size, const engine::Sprite* picture) {
   Image* map = Picture(frame, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size}, "white", {0.30f, 0.36f, 0.30f, 0.92f});
+  if (picture) {
+    map->sprite = picture;
+    map->color = glm::vec4(1.0f, 1.0f, 1.0f, 0.92f);
+  }
   map->raycastTarget = false;
   return map;
 }
@@ -145,7 +149,8 @@ const char* HudLayout::Icon(Kind kind) {
   return "round button";
 }
 
-bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm::vec2 groundSize) {
+bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm::vec2 groundSize,
+                      const engine::Sprite* mapPicture) {
   if (!canvas) return false;
   engine::Canvas* c = canvas->GetComponent<engine::Canvas>();
   if (!c) c = canvas->AddComponent<engine::Canvas>();
@@ -184,7 +189,7 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   frame->raycastTarget = false;
   frame->gameObject()->AddComponent<engine::RectMask>();
   constexpr float kMiniUnitsPerMetre = 1.5f;
-  Image* mini = MapImage(frame->gameObject(), "miniMap", groundSize * kMiniUnitsPerMetre);
+  Image* mini = MapImage(frame->gameObject(), "miniMap", groundSize * kMiniUnitsPerMetre, mapPicture);
   Image* miniIcon = Picture(frame->gameObject(), "miniplayerIcon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {34, 34}}, "map marker");
   miniIcon->raycastTarget = false;
 
@@ -249,7 +254,7 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   bigFrame->type = Image::Type::Sliced;
   bigFrame->gameObject()->AddComponent<engine::RectMask>();
   const float fit = std::min(1000.0f / std::max(1.0f, groundSize.x), 760.0f / std::max(1.0f, groundSize.y)) * 2.0f;
-  Image* big = MapImage(bigFrame->gameObject(), "maxMap", groundSize * fit);
+  Image* big = MapImage(bigFrame->gameObject(), "maxMap", groundSize * fit, mapPicture);
   Image* bigIcon = Picture(big->gameObject(), "maxPlayerIcon", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40}}, "map marker");
   bigIcon->raycastTarget = false;
 

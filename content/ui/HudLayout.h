@@ -5,7 +5,8 @@
 
 namespace engine {
 class SceneObject;
-}
+struct Sprite;
+}  // namespace engine
 
 namespace game {
 class GameFacade;
@@ -31,8 +32,10 @@ class HudLayout {
   // The aircraft's get-out button (the car's is Button_DownCar).
   static constexpr const char* kPlaneDownCar = "Button_PlaneDownCar";
 
-  // `groundSize` is the x and z extent of the ground the minimap shows. False without a canvas.
-  static bool Build(engine::SceneObject* canvas, game::GameFacade* facade, glm::vec2 groundSize);
+  // `groundSize` is the x and z extent of the ground the maps show, `mapPicture` what they show of
+  // it (a plain tint without one). False without a canvas.
+  static bool Build(engine::SceneObject* canvas, game::GameFacade* facade, glm::vec2 groundSize,
+                    const engine::Sprite* mapPicture = nullptr);
 
   // The picture of a kind's button in the UI atlas.
   static const char* Icon(game::AnimatorStates::SkillList kind);

@@ -151,3 +151,48 @@ INSTANTIATE_TEST_SUITE_P(PhoneScreens, HudLayoutTest,
                          });
 
 }  // namespace
+
+#include "content/city/CityLayout.h"
+#include "content/ui/CityMapPicture.h"
+#include "engine/ui/UiTexture.h"
+
+namespace {
+
+// The maps' picture puts the city where the maps expect it: the ground slab across the picture
+// with its centre in the middle, north up, a building dark on the light street.
+TEST(CityMapPicture, TheCityLiesWhereTheMapsExpectIt) {
+  engine::Engine e;
+  auto* ui = e.AddModule<engine::UiModule>(e);
+  content::city::CityLayout l;
+  content::city::CitySolid ground;
+  ground.kind = content::city::SolidKind::Ground;
+  ground.box.center = {100, -0.5f, 50};
+  ground.box.half = {200, 0.5f, 100};
+  l.solids.push_back(ground);
+  l.groundSolid = 0;
+  content::city::CitySolid house;
+  house.kind = content::city::SolidKind::Building;
+  house.box.center = {200, 10, 100};  // a quarter of the way east and north of the centre
+  house.box.half = {20, 10, 10};
+  l.solids.push_back(house);
+  const engine::Sprite* s = content::CityMapPicture::Make(*ui, l);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->size, glm::vec2(content::CityMapPicture::kSize));
+  EXPECT_EQ(ui->atlases().GetSprite(content::CityMapPicture::kAtlasPath, content::CityMapPicture::kSprite), s);
+  // The picture's colour at a fraction of it (x east, y north).
+  auto colour = [&](glm::vec2 f) {
+    const glm::vec2 uv = s->UvAt(f);
+    const int x = static_cast<int>(uv.x * s->texture->width()), y = static_cast<int>(uv.y * s->texture->height());
+    const uint8_t* p = s->texture->pixels().data() + (static_cast<size_t>(y) * s->texture->width() + x) * 4;
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  const glm::ivec3 onHouse = colour({0.75f, 0.75f}), onStreet = colour({0.25f, 0.25f}), mirrored = colour({0.75f, 0.25f});
+  EXPECT_LT(onHouse.x, 80) << "the building, dark";
+  EXPECT_GT(onStreet.x, 110) << "the street, lighter";
+  EXPECT_GT(mirrored.x, 110) << "south of the middle there is no building";
+  // No ground, no picture.
+  content::city::CityLayout empty;
+  EXPECT_FALSE(content::CityMapPicture::Make(*ui, empty));
+}
+
+}  // namespace
