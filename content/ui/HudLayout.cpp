@@ -212,7 +212,8 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   takeOff->hiddenUis = foot;
   takeOff->Show1Uis = fly;
 
-  Image* weapon = RoundButton(foot, HudLayout::kWeapon, {-400, 545}, 130, "glock");
+  // The fist until the hero's set-up shows its weapon.
+  Image* weapon = RoundButton(foot, HudLayout::kWeapon, {-400, 545}, 130, "fist");
   auto* wb = weapon->gameObject()->AddComponent<game::WeaponButton>();
   wb->weaponPhoto = weapon->gameObject()->transform()->GetChild(0)->gameObject()->GetComponent<Image>();
   wb->weapon_text = Label(weapon->gameObject(), "Ammo", {{0.5f, 0}, {0.5f, 1}, {0, -6}, {200, 36}}, "", 28,

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/character/FollowCameraRig.h"
 #include "game/core/ResoucePool.h"
 #include "game/ui/FloatingLabel.h"
 #include "game/ui/HudFixture.h"
@@ -136,6 +137,38 @@ TEST_F(HudViews, FloatingTextsShowAtTheirPointAndGoBackToThePool) {
   ASSERT_EQ(facade_->uitext.get(), label);
   EXPECT_FLOAT_EQ(label->GetComponent<engine::Text>()->color.w, 1.0f);
   EXPECT_FLOAT_EQ(label->GetComponent<game::FloatingLabel>()->age(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace hudtest;
+
+// The shop's view: the follow rig stands still and the main camera takes the shop's pose; the
+// rig gives the camera back to the player when the shop hands it over again.
+TEST_F(HudViews, TheShopViewTakesTheCameraAndHandsItBack) {
+  BuildViews();
+  engine::SceneObject* rig = S().CreateObject("PlayerFollowCamera");
+  auto* framing = rig->AddComponent<game::CameraFraming>();
+  framing->CameraDistance = 7.0f;
+  rig->AddComponent<game::FollowCameraRig>()->camera = camera_->gameObject();
+  facade_->VirtualCamera = rig;
+  facade_->ct = framing;
+  facade_->ChangeCamera(hero_);
+  Frames(2);
+  engine::SceneObject* shopView = S().CreateObject("NearCamera");
+  shopView->transform()->SetPositionAndRotation({5, 2, 8}, engine::Mathf::Euler(10, 45, 0));
+  facade_->SetCameraLookShop(shopView->transform());
+  EXPECT_FALSE(rig->activeSelf());
+  Frames(2);
+  EXPECT_NEAR(glm::distance(camera_->transform()->position(), glm::vec3(5, 2, 8)), 0.0f, 1e-4f);
+  EXPECT_NEAR(engine::Mathf::Angle(camera_->transform()->rotation(), shopView->transform()->rotation()), 0.0f, 0.01f);
+  rig->SetActive(true);
+  facade_->ChangeCamera(hero_);
+  Frames(2);
+  EXPECT_FLOAT_EQ(framing->CameraDistance, 7.0f) << "at the distance it had before the shop";
+  EXPECT_GT(glm::distance(camera_->transform()->position(), glm::vec3(5, 2, 8)), 1.0f);
 }
 
 }  // namespace
