@@ -24,6 +24,7 @@
 #include "engine/core/SqlitePrefsStore.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/input/GamepadModule.h"
 #include "engine/input/InputModule.h"
 #include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -232,6 +233,8 @@ int App::RunGame() {
     window = std::make_unique<WindowedHost>(options_);
     std::string err;
     if (!window->Start(e, err)) return Fail(err);
+    // A player at a window may play with a gamepad.
+    if (auto* input = e.GetModule<engine::InputModule>()) e.AddModule<engine::GamepadModule>(*input);
   }
 
   auto* input = e.GetModule<engine::InputModule>();

@@ -13,7 +13,8 @@ namespace app {
 const std::vector<InputRecorder::Kind>& InputRecorder::Kinds() {
   static const std::vector<Kind> kKinds = {
       {"key", Heard::Input},      {"mouse", Heard::Input},     {"finger", Heard::Input},
-      {"screen", Heard::Input},   {"cmd", Heard::Console},     {"ui", Heard::Played},
+      {"screen", Heard::Input},   {"pad", Heard::Input},       {"cmd", Heard::Console},
+      {"ui", Heard::Played},
       {"dt", Heard::Recorder},    {"loaded", Heard::Recorder}, {"state", Heard::Recorder},
       {"end", Heard::Recorder},
   };

@@ -13,6 +13,7 @@
 #include "content/dev/RenderTestScene.h"
 #include "content/missions/MissionContent.h"
 #include "content/sound/SoundBank.h"
+#include "content/ui/HudContent.h"
 #include "content/ui_atlas/UiAtlas.h"
 #include "content/vehicles/VehicleContent.h"
 #include "engine/core/Engine.h"
@@ -38,6 +39,7 @@ void RegisterAll(engine::Engine& e) {
   MissionContent::Register(e);
   VehicleContent::Register(e);
   CombatContent::Register(e);
+  HudContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

@@ -9,6 +9,8 @@
 #include "content/city/CityMeshBuilder.h"
 #include "content/city/CityNav.h"
 #include "content/touch/TouchControls.h"
+#include "content/ui/CityMapPicture.h"
+#include "content/ui/HudLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -24,6 +26,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/UiModule.h"
 #include "game/ai/AIData.h"
 #include "game/core/AnimatorStates.h"
 #include "game/character/PlayerController.h"
@@ -332,6 +335,10 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
   hint->alignment = engine::TextAnchor::LowerRight;
   hint->gameObject()->SetActive(engine::Input::touchMode());
   facade->touchText = hint->gameObject();
+  // The HUD and the action buttons; the minimap spans the ground slab.
+  const glm::vec3 groundSize = ground ? ground->GetComponent<engine::BoxCollider>()->size() : glm::vec3(0.0f);
+  engine::UiModule* ui = engine::UiModule::Current();
+  HudLayout::Build(canvas, facade, {groundSize.x, groundSize.z}, ui ? CityMapPicture::Make(*ui, l) : nullptr);
   // The bridge to the phone's host, for a run that starts here; a bridge from the start-up scene
   // is kept and this one removes itself. Without a host every request gets its fallback answer.
   s.CreateObject("SDKManager")->AddComponent<game::SDKManager>();

@@ -149,6 +149,7 @@ void InputModule::SetScreenSize(int width, int height) {
 void InputModule::PollInput() {
   BeginFrame();
   if (pump_) pump_();
+  for (auto& extra : extraPumps_) extra.second();
   std::vector<Event> events;
   events.swap(deferred_);
   events.insert(events.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
@@ -161,6 +162,7 @@ void InputModule::PollInput() {
 void InputModule::BeginFrame() {
   for (auto& k : keys_) k.down = k.up = k.edge = false;
   for (auto& b : buttons_) b.down = b.up = b.edge = false;
+  for (auto& b : padButtons_) b.down = b.up = b.edge = false;
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const TouchRec& t) {
                                   return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
@@ -188,6 +190,22 @@ bool InputModule::ApplyEdge(ButtonState& s, bool down) {
 
 bool InputModule::Apply(const Event& e) {
   switch (e.kind) {
+    case Kind::PadAxis:
+      padAxes_[static_cast<size_t>(e.padAxis)] = e.wheel;
+      return true;
+    case Kind::PadButton:
+      return ApplyEdge(padButtons_[static_cast<size_t>(e.padButton)], e.down);
+    case Kind::PadConnected:
+      padConnected_ = e.down;
+      if (!e.down) {
+        // Unplugged: nothing stays held or pushed.
+        padAxes_.fill(0.0f);
+        for (auto& b : padButtons_) {
+          if (b.held) b.up = true;
+          b.held = false;
+        }
+      }
+      return true;
     case Kind::Key: {
       ButtonState& s = keys_[static_cast<size_t>(e.key)];
       return ApplyEdge(s, e.down);
@@ -452,6 +470,50 @@ bool ParseKey(const Json& e, ScriptKeyEvent& out, std::string& err) {
   return true;
 }
 
+// {"pad": "a", "down": true} or {"pad": "leftx", "value": -0.5}: the pad plugged in with it.
+struct ScriptPadEvent {
+  GamepadAxis axis = GamepadAxis::Count;
+  GamepadButton button = GamepadButton::Count;
+  float value = 0.0f;
+  bool down = false;
+};
+
+bool ParsePad(const Json& e, ScriptPadEvent& out, std::string& err) {
+  const Json* name = Field(e, "pad");
+  if (!name || !name->is_string()) {
+    err = "\"pad\" must name a pad button (\"a\", \"b\", \"x\", \"y\", \"start\"...) or axis (\"leftx\", \"righttrigger\"...)";
+    return false;
+  }
+  const std::string n = name->get<std::string>();
+  out.axis = GamepadAxisFromName(n);
+  out.button = GamepadButtonFromName(n);
+  if (out.axis != GamepadAxis::Count) {
+    const Json* v = Field(e, "value");
+    if (!v || !v->is_number() || Field(e, "down")) {
+      err = "the pad axis " + MessageText::Quote(n) + " needs \"value\" (a number) and no \"down\"";
+      return false;
+    }
+    out.value = v->get<float>();
+    const bool trigger = out.axis == GamepadAxis::TriggerLeft || out.axis == GamepadAxis::TriggerRight;
+    if (!std::isfinite(out.value) || out.value > 1.0f || out.value < (trigger ? 0.0f : -1.0f)) {
+      err = "the pad axis " + MessageText::Quote(n) + " is " + v->dump() + ", outside " + (trigger ? "0" : "-1") + " to 1";
+      return false;
+    }
+    return true;
+  }
+  if (out.button == GamepadButton::Count) {
+    err = "unknown pad button or axis " + MessageText::Quote(n);
+    return false;
+  }
+  const Json* down = Field(e, "down");
+  if (!down || !down->is_boolean() || Field(e, "value")) {
+    err = "the pad button " + MessageText::Quote(n) + " needs \"down\": true or false and no \"value\"";
+    return false;
+  }
+  out.down = down->get<bool>();
+  return true;
+}
+
 struct ScriptMouseEvent {
   bool rel = false, abs = false, wheel = false, button = false;
   float dx = 0, dy = 0, notches = 0;
@@ -577,6 +639,50 @@ bool ParseScreen(const Json& e, int& w, int& h, std::string& err) {
 
 }  // namespace
 
+void InputModule::QueueGamepadAxis(GamepadAxis axis, float value) {
+  if (axis >= GamepadAxis::Count) return;
+  Event e{Kind::PadAxis};
+  e.padAxis = axis;
+  const bool trigger = axis == GamepadAxis::TriggerLeft || axis == GamepadAxis::TriggerRight;
+  e.wheel = std::clamp(std::isfinite(value) ? value : 0.0f, trigger ? 0.0f : -1.0f, 1.0f);
+  queue_.push_back(e);
+  if (onQueued) TellQueued("pad", {{"pad", GamepadAxisName(axis)}, {"value", e.wheel}});
+}
+
+void InputModule::QueueGamepadButton(GamepadButton button, bool down) {
+  if (button >= GamepadButton::Count) return;
+  Event e{Kind::PadButton};
+  e.padButton = button;
+  e.down = down;
+  queue_.push_back(e);
+  if (onQueued) TellQueued("pad", {{"pad", GamepadButtonName(button)}, {"down", down}});
+}
+
+void InputModule::SetGamepadConnected(bool connected) {
+  Event e{Kind::PadConnected};
+  e.down = connected;
+  queue_.push_back(e);
+}
+
+int InputModule::AddEventSource(std::function<void()> pump) {
+  extraPumps_.emplace_back(nextPumpId_, std::move(pump));
+  return nextPumpId_++;
+}
+
+void InputModule::RemoveEventSource(int id) {
+  extraPumps_.erase(std::remove_if(extraPumps_.begin(), extraPumps_.end(), [id](const auto& p) { return p.first == id; }),
+                    extraPumps_.end());
+}
+
+float InputModule::GetGamepadAxis(GamepadAxis a) const {
+  return a < GamepadAxis::Count ? padAxes_[static_cast<size_t>(a)] : 0.0f;
+}
+
+const InputModule::ButtonState& InputModule::pad(GamepadButton b) const {
+  static const ButtonState none;
+  return b < GamepadButton::Count ? padButtons_[static_cast<size_t>(b)] : none;
+}
+
 void InputModule::RegisterScriptEvents() {
   engine_.RegisterScriptEvent(
       "key", {{"down"},
@@ -612,6 +718,22 @@ void InputModule::RegisterScriptEvents() {
                    SetScreenSize(w, h);
                    return true;
                  }});
+  engine_.RegisterScriptEvent(
+      "pad", {{"down", "value"},
+              [](const Json& e, std::string& err) {
+                ScriptPadEvent p;
+                return ParsePad(e, p, err);
+              },
+              [this](const Json& e, std::string& err) { return ScriptPad(e, err); }});
+}
+
+bool InputModule::ScriptPad(const nlohmann::json& e, std::string& err) {
+  ScriptPadEvent p;
+  if (!ParsePad(e, p, err)) return false;
+  if (!padConnected_) SetGamepadConnected(true);
+  if (p.axis != GamepadAxis::Count) QueueGamepadAxis(p.axis, p.value);
+  else QueueGamepadButton(p.button, p.down);
+  return true;
 }
 
 bool InputModule::ScriptKey(const nlohmann::json& e, std::string& err) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineModule.h"
+#include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 
@@ -64,6 +65,15 @@ class InputModule : public EngineModule {
   // scripted input line that queues it again, less "t": what a recording of the run holds. Device
   // fingers are numbered in the order they came down, and marked "device".
   std::function<void(const char* kind, const nlohmann::json& event)> onQueued;
+  // A game controller: sticks -1..1 (y up), triggers 0..1; buttons like keys. Only the first pad
+  // plugged in plays.
+  void QueueGamepadAxis(GamepadAxis axis, float value);
+  void QueueGamepadButton(GamepadButton button, bool down);
+  void SetGamepadConnected(bool connected);
+  // Called after the main event source at every input phase (the game controllers' reader); the
+  // id takes it out again.
+  int AddEventSource(std::function<void()> pump);
+  void RemoveEventSource(int id);
 
   // ---- settings ----
   AxisSettings axisSettings;
@@ -100,6 +110,12 @@ class InputModule : public EngineModule {
   Touch GetTouch(int index) const;
   // This frame's touches; the list is the module's own, refilled in place (no allocation a frame).
   const std::vector<Touch>& touches() const;
+  // The pad: its axes (0 with none), buttons held, pressed and released this frame.
+  bool gamepadConnected() const { return padConnected_; }
+  float GetGamepadAxis(GamepadAxis a) const;
+  bool GetGamepadButton(GamepadButton b) const { return pad(b).held; }
+  bool GetGamepadButtonDown(GamepadButton b) const { return pad(b).down; }
+  bool GetGamepadButtonUp(GamepadButton b) const { return pad(b).up; }
   // Text typed this frame (UTF-8), for the console's line editor.
   const std::string& inputString() const { return text_; }
 
@@ -116,7 +132,7 @@ class InputModule : public EngineModule {
     double lastMove = 0.0;
     bool blocked = false;      // an event of this finger waits for the next frame
   };
-  enum class Kind { Key, MouseDelta, MousePos, MouseButton, Wheel, Finger, Text };
+  enum class Kind { Key, MouseDelta, MousePos, MouseButton, Wheel, Finger, Text, PadAxis, PadButton, PadConnected };
   struct Event {
     Kind kind;
     KeyCode key = KeyCode::None;
@@ -128,10 +144,13 @@ class InputModule : public EngineModule {
     int64_t sourceId = 0;
     TouchPhase phase = TouchPhase::Began;
     std::string text;
+    GamepadAxis padAxis = GamepadAxis::LeftX;
+    GamepadButton padButton = GamepadButton::A;
   };
 
   const ButtonState& key(KeyCode k) const;
   const ButtonState& button(int b) const;
+  const ButtonState& pad(GamepadButton b) const;
   void BeginFrame();
   // False when the event has to wait for the next frame.
   bool Apply(const Event& e);
@@ -148,9 +167,15 @@ class InputModule : public EngineModule {
   bool ScriptFinger(const nlohmann::json& e, std::string& error);
   void TellQueued(const char* kind, const nlohmann::json& event) const;
   int TappedDeviceFinger(int64_t sourceId, TouchPhase phase);
+  bool ScriptPad(const nlohmann::json& e, std::string& error);
 
   Engine& engine_;
   std::function<void()> pump_;
+  std::vector<std::pair<int, std::function<void()>>> extraPumps_;
+  int nextPumpId_ = 1;
+  std::array<ButtonState, static_cast<size_t>(GamepadButton::Count)> padButtons_{};
+  std::array<float, static_cast<size_t>(GamepadAxis::Count)> padAxes_{};
+  bool padConnected_ = false;
   std::vector<Event> queue_, deferred_;
   std::array<ButtonState, static_cast<size_t>(KeyCode::Count)> keys_{};
   std::array<ButtonState, 3> buttons_{};

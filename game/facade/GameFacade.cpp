@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ragdoll/RagdollController.h"
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerController.h"
@@ -20,6 +21,13 @@
 #include "game/core/WeaponCatalogue.h"
 #include "game/missions/QuestList.h"
 #include "game/platform/ADHelper.h"
+#include "game/ui/CrosshairView.h"
+#include "game/ui/FloatingText.h"
+#include "game/ui/HudStatus.h"
+#include "game/ui/MapView.h"
+#include "game/ui/SkillButton.h"
+#include "game/ui/UImanage.h"
+#include "game/ui/WeaponButton.h"
 
 namespace game {
 
@@ -43,7 +51,8 @@ void GameFacade::Awake() {
   hiddenAttack = ADHelper::IsShowGameAttack();
   // 3. The shared audio object and the sound service; its sources come at step 14.
   SetUpAudio();
-  // 4. The follow-camera rig's framing body.
+  // 4. The crosshair's image and the follow-camera rig's framing body.
+  if (engine::SceneObject* c = Crosshair.get()) CrosshairImg = c->GetComponent<engine::Image>();
   if (engine::SceneObject* rig = VirtualCamera.get()) ct = rig->GetComponent<CameraFraming>();
   // 5. Debug chatter off in play; warnings and errors still reach the log, so a damaged save or a
   // missing template is never lost silently.
@@ -60,6 +69,13 @@ void GameFacade::Awake() {
   SetUpPool();
   // 11.
   ResetCrosshair();
+  // 12. The weapon button and the menus on the canvas; the button shows the hero's weapon once the
+  // hero's set-up asks again.
+  if (engine::SceneObject* c = canvas.get()) {
+    uiButton = c->GetComponentInChildren<WeaponButton>(true);
+    uImanage = c->GetComponent<UImanage>();
+  }
+  if (WeaponButton* b = uiButton.get()) b->SetWeaponButton();
   // 13. The status tick.
   engine::Ref<GameFacade> self(this);
   InvokeRepeating("RoleUIUPdate", 1.0f, 1.0f, [self] {
@@ -120,8 +136,13 @@ void GameFacade::TrackCameraTouches() {
 void GameFacade::MiniMapFollow() {
   PlayerInfo* player = MainPlayer.get();
   if (!miniMap || !player) return;
-  SetSale(player->transform());
-  touchVect2 = GetMiniMap(player->transform());
+  // Driving, the map follows the vehicle.
+  const engine::Transform* target = player->transform();
+  if (CarControllerBase* car = player->Cc.get())
+    if (engine::SceneObject* root = car->PlayerCameraRoot.get()) target = root->transform();
+  SetSale(target);
+  touchVect2 = GetMiniMap(target);
+  MapView::PlaceMini(miniMap.get(), miniplayerIcon.get(), touchVect2, *target);
 }
 
 // ---- pool ----
@@ -175,34 +196,47 @@ void GameFacade::ChangeCamera(PlayerInfo* playerInfo) {
 void GameFacade::SetSale(const engine::Transform* miniObj) {
   engine::SceneObject* g = ground.get();
   if (!miniObj || !g) return;
-  localPos = miniObj->position() - g->transform()->position();
-  // A ground without an extent leaves the target at the map origin instead of dividing by zero.
-  tmpX = groundx != 0.0f ? localPos.x / groundx : 0.0f;
-  tmpY = groundz != 0.0f ? localPos.z / groundz : 0.0f;
+  const glm::vec2 f = MapView::Fraction(g->transform()->position(), groundx, groundz, miniObj->position(), &localPos);
+  tmpX = f.x;
+  tmpY = f.y;
 }
 
-// Unbuilt in part (listed in the README): the label is borrowed and returned, but its text and
-// screen place are not set.
 void GameFacade::ShowTextUi(const glm::vec3& pos, const std::string& showT, float showTime) {
-  (void)pos;
-  (void)showT;
-  engine::SceneObject* label = GetGameObject(ResoucePool::UItext);
-  uitext = label;
-  if (!label) return;
-  if (engine::SceneObject* c = canvas.get()) label->transform()->SetParent(c->transform(), true);
-  SetGameObject(label, nullptr, showTime);
+  uitext = FloatingText::Show(*this, canvas.get(), pos, showT, showTime);
 }
 
-// Unbuilt HUD operations (listed in the README): they act on widgets the HUD brings.
-void GameFacade::RoleUIUPdate() {}
-void GameFacade::ResetCrosshair() {}
-void GameFacade::MoveCrosshair(const engine::Transform*) {}
-void GameFacade::SetWeaponButton() {}
-void GameFacade::RefreshButtle() {}
-void GameFacade::ReleaseFlyButton() {}
+void GameFacade::RoleUIUPdate() { HudStatus::RoleUIUPdate(*this, uImanage.get()); }
 
-void GameFacade::SetCameraLookShop(const engine::Transform*) {
+void GameFacade::ResetCrosshair() {
+  crosshairTarget.reset();
+  CrosshairView::Reset(Crosshair.get(), CrosshairImg.get());
+}
+
+void GameFacade::MoveCrosshair(const engine::Transform* pos) {
+  crosshairTarget = pos ? pos->gameObject() : nullptr;
+  CrosshairView::Move(Crosshair.get(), CrosshairImg.get(), pos);
+}
+
+void GameFacade::SetWeaponButton() {
+  if (WeaponButton* b = uiButton.get()) b->SetWeaponButton();
+}
+
+void GameFacade::RefreshButtle() {
+  if (WeaponButton* b = uiButton.get()) b->RefreshButtle();
+}
+
+void GameFacade::ReleaseFlyButton() {
+  if (SkillButton* b = flyButton.get()) {
+    b->ShowHidden();
+    b->Release();
+  }
+}
+
+void GameFacade::SetCameraLookShop(const engine::Transform* setPos) {
   if (engine::SceneObject* rig = VirtualCamera.get()) rig->SetActive(false);
+  if (!setPos) return;
+  if (engine::Camera* cam = engine::Camera::main())
+    cam->transform()->SetPositionAndRotation(setPos->position(), setPos->rotation());
 }
 
 // Unbuilt (listed in the README): the menus' death panel.
@@ -226,11 +260,21 @@ WeaponBase* GameFacade::AddWeapon(engine::SceneObject* obj, AnimatorStates::Weap
 
 std::unique_ptr<AIControllerBase> GameFacade::NewAIController() { return std::make_unique<AIController>(); }
 
-// Unbuilt in part (listed in the README): the argument is not read yet.
-glm::vec2 GameFacade::GetMiniMap(const engine::Transform*) { return glm::vec2(tmpX, tmpY); }
+glm::vec2 GameFacade::GetMiniMap(const engine::Transform*) {
+  const glm::vec2 onMap = MapView::OnMap(miniMap.get(), glm::vec2(tmpX, tmpY));
+  tmpX = onMap.x;
+  tmpY = onMap.y;
+  return onMap;
+}
 
 void GameFacade::GetMaxMap() {
-  if (PlayerInfo* player = MainPlayer.get()) SetSale(player->transform());
+  PlayerInfo* player = MainPlayer.get();
+  if (!player) return;
+  SetSale(player->transform());
+  const glm::vec2 onMap = MapView::OnMap(maxMap.get(), glm::vec2(tmpX, tmpY));
+  tmpX = onMap.x;
+  tmpY = onMap.y;
+  MapView::PlaceMax(maxMap.get(), maxPlayerIcon.get(), onMap, *player->transform());
 }
 
 }  // namespace game

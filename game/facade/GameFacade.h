@@ -5,6 +5,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
 #include "game/core/FacadeServices.h"
 #include "game/missions/ActTask.h"
 #include "game/missions/TaskManager.h"
@@ -12,6 +13,9 @@
 namespace game {
 
 class PlayerInfo;
+class SkillButton;
+class UImanage;
+class WeaponButton;
 
 // The one hub of the game scene, on the object named "GameFacade". Its creation step sets up the
 // shared services (saved progress, weapon catalogue, pool...) before any other component's first
@@ -38,6 +42,9 @@ class GameFacade : public FacadeServices {
   engine::Ref<engine::SceneObject> disText;
   engine::Ref<engine::SceneObject> canvas;
   std::vector<engine::Ref<TaskManager>> taskManagers;  // the level's mission givers
+  // The get-out buttons of the car and of the aircraft, and the hero's landing button: what the
+  // vehicle and the landing use to bring the on-foot buttons back.
+  engine::Ref<SkillButton> foceDownCar, flyButton, planButton;
 
   // ---- runtime ----
   glm::vec2 touchVect2{0.0f};
@@ -45,6 +52,10 @@ class GameFacade : public FacadeServices {
   glm::vec3 localPos{0.0f};
   engine::Ref<engine::SceneObject> uitext;  // the last floating text taken from the pool
   engine::Ref<ActTask> actTask;             // scratch of collecting allActTask
+  engine::Ref<engine::Image> CrosshairImg;   // the crosshair's image, found at set-up
+  engine::Ref<WeaponButton> uiButton;        // the first weapon button under the canvas
+  engine::Ref<UImanage> uImanage;            // the menus component on the canvas
+  engine::Ref<engine::SceneObject> crosshairTarget;  // what the red crosshair follows; empty when white
 
   // ---- engine hooks ----
   void Awake() override;

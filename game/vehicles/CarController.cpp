@@ -247,8 +247,8 @@ void CarController::OnUpdate() {
 }
 
 // The desktop's keys and the console's holds, for the main role: W or up throttles, S or down
-// brakes (and reverses once stopped), as the HUD's gas and brake buttons do; in an aircraft E
-// climbs, Q descends, F fires the machine gun and R a rocket.
+// brakes (and reverses once stopped), as the HUD's gas and brake buttons do. In an aircraft the
+// console's holds climb, descend and fire; its keys press the HUD's aircraft buttons.
 void CarController::DesktopControls(float dt) {
   using engine::Input;
   using engine::KeyCode;
@@ -264,8 +264,8 @@ void CarController::DesktopControls(float dt) {
 
   // The climb and descend buttons' ramps while a key or the console holds them; once let go the
   // ramp runs down to rest and then leaves the fields to the HUD's buttons.
-  const bool up = Input::GetKey(KeyCode::E) || climbHold > 0.0f;
-  const bool down = Input::GetKey(KeyCode::Q) || descendHold > 0.0f;
+  const bool up = climbHold > 0.0f;
+  const bool down = descendHold > 0.0f;
   if (up) {
     climbing_ = true;
     if (Root()->position().y < 100.0f)
@@ -283,9 +283,6 @@ void CarController::DesktopControls(float dt) {
     downForce = std::max(downForce - 2.0f * dt, 0.0f);
     if (downForce <= 0.0f) descending_ = false;
   }
-  if (Input::GetKeyDown(KeyCode::F)) OnReadyAttack(AnimatorStates::WeaponType::飞机机枪, true);
-  if (Input::GetKeyUp(KeyCode::F)) OnStopAttack();
-  if (Input::GetKeyDown(KeyCode::R)) OnReadyAttack(AnimatorStates::WeaponType::飞机火箭弹, false);
   if (rocketHold > 0.0f) {
     rocketHold = std::max(0.0f, rocketHold - dt);
     rocketTime_ += dt;

@@ -29,6 +29,8 @@ namespace {
 
 using engine::InputModule;
 using engine::KeyCode;
+using engine::GamepadAxis;
+using engine::GamepadButton;
 using engine::TouchPhase;
 
 // An engine as the program sets it up, in an empty scene with one button and two test commands:
@@ -214,6 +216,20 @@ TEST_F(InputRecorderTest, EveryKindOfEventRoundTrips) {
          if (f == 4) r.input->QueueMousePosition({1900.0f, 1000.0f}, {5.0f, 5.0f});
        },
        {{"screen", 1}, {"mouse", 1}}},
+      {"scripted pad buttons and sticks",
+       R"({"t":0.1,"pad":"a","down":true}
+{"t":0.1,"pad":"leftx","value":-0.5}
+{"t":0.2,"pad":"righttrigger","value":0.75}
+{"t":0.3,"pad":"a","down":false})",
+       nullptr, {{"pad", 4}}},
+      {"a pad plugged into the window",
+       "",
+       [](Rig& r, int f) {
+         if (f == 2) r.input->SetGamepadConnected(true), r.input->QueueGamepadButton(GamepadButton::Y, true);
+         if (f == 4) r.input->QueueGamepadAxis(GamepadAxis::RightX, 0.25f);
+         if (f == 5) r.input->QueueGamepadButton(GamepadButton::Y, false);
+       },
+       {{"pad", 3}}},
       {"commands, scripted and typed; one whose effect is a key press",
        R"({"t":0.1,"cmd":"tally scripted"}
 {"t":0.2,"cmd":"tap"})",
