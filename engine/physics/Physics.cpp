@@ -78,6 +78,13 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& position, float r
   return w ? w->OverlapSphere(position, radius, layerMask, q) : std::vector<Collider*>{};
 }
 
+size_t Physics::OverlapSphereNonAlloc(const glm::vec3& position, float radius, std::vector<Collider*>& results,
+                                      uint32_t layerMask, QueryTriggerInteraction q) {
+  results.clear();
+  if (PhysicsWorld* w = W()) w->OverlapSphere(position, radius, layerMask, q, results);
+  return results.size();
+}
+
 std::vector<Collider*> Physics::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                            const glm::quat& orientation, uint32_t layerMask,
                                            QueryTriggerInteraction q) {

@@ -56,6 +56,11 @@ class Physics {
   static std::vector<Collider*> OverlapSphere(const glm::vec3& position, float radius,
                                               uint32_t layerMask = AllLayers,
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  // OverlapSphere into results (cleared first; its capacity is kept, so a reused list stops
+  // allocating); returns how many were found.
+  static size_t OverlapSphereNonAlloc(const glm::vec3& position, float radius, std::vector<Collider*>& results,
+                                      uint32_t layerMask = AllLayers,
+                                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
   static std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                            const glm::quat& orientation = glm::quat(1, 0, 0, 0),
                                            uint32_t layerMask = AllLayers,

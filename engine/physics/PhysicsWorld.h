@@ -82,6 +82,9 @@ class PhysicsWorld : public EngineModule, private ObjectWatcher {
                const glm::quat& orientation, float maxDistance, uint32_t layerMask, QueryTriggerInteraction q);
   std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
                                        QueryTriggerInteraction q);
+  // The same into the caller's list, which keeps its capacity: no allocation once it is big enough.
+  void OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, QueryTriggerInteraction q,
+                     std::vector<Collider*>& out);
   std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                     const glm::quat& orientation, uint32_t layerMask, QueryTriggerInteraction q);
 
@@ -165,8 +168,8 @@ class PhysicsWorld : public EngineModule, private ObjectWatcher {
   bool ConvexCast(const btCollisionShape& shape, const glm::vec3& from, const glm::quat& rot,
                   const glm::vec3& direction, float maxDistance, uint32_t mask, QueryTriggerInteraction q,
                   RaycastHit* hit);
-  std::vector<Collider*> Overlap(const btCollisionShape& shape, const glm::vec3& center, const glm::quat& rot,
-                                 uint32_t mask, QueryTriggerInteraction q);
+  void Overlap(const btCollisionShape& shape, const glm::vec3& center, const glm::quat& rot, uint32_t mask,
+               QueryTriggerInteraction q, std::vector<Collider*>& out);
   bool HitsTriggers(QueryTriggerInteraction q) const;
   enum class Candidate { Skip, Single, Compound };
   Candidate Screen(const btBroadphaseProxy* p, uint32_t mask, bool triggers) const;

@@ -392,8 +392,8 @@ bool PhysicsWorld::BoxCast(const glm::vec3& center, const glm::vec3& halfExtents
   return ConvexCast(s, center, glm::normalize(orientation), direction, maxDistance, layerMask, q, hit);
 }
 
-std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, const glm::vec3& center,
-                                             const glm::quat& rot, uint32_t mask, QueryTriggerInteraction q) {
+void PhysicsWorld::Overlap(const btCollisionShape& shape, const glm::vec3& center, const glm::quat& rot,
+                           uint32_t mask, QueryTriggerInteraction q, std::vector<Collider*>& out) {
   QueryPrologue();
   btTransform pose = bt::T(center, rot);
   btVector3 mn, mx;
@@ -409,7 +409,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, cons
   cb.objects = &overlapObjects_;
   bt_->broadphase.aabbTest(mn, mx, cb);
   bool triggers = HitsTriggers(q);
-  std::vector<Collider*> out;
+  out.clear();
   for (btCollisionObject* o : overlapObjects_) {
     const BulletTag* tag = TagOf(o);
     if (!tag) continue;
@@ -455,20 +455,28 @@ std::vector<Collider*> PhysicsWorld::Overlap(const btCollisionShape& shape, cons
   }
   std::sort(out.begin(), out.end(), [](const Collider* x, const Collider* y) { return x->serial() < y->serial(); });
   out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask,
                                                    QueryTriggerInteraction q) {
+  std::vector<Collider*> out;
+  OverlapSphere(center, radius, layerMask, q, out);
+  return out;
+}
+
+void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask, QueryTriggerInteraction q,
+                                 std::vector<Collider*>& out) {
   btSphereShape s(std::max(1e-4f, radius));
-  return Overlap(s, center, glm::quat(1, 0, 0, 0), layerMask, q);
+  Overlap(s, center, glm::quat(1, 0, 0, 0), layerMask, q, out);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                                 const glm::quat& orientation, uint32_t layerMask,
                                                 QueryTriggerInteraction q) {
   btBoxShape s(bt::V(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
-  return Overlap(s, center, glm::normalize(orientation), layerMask, q);
+  std::vector<Collider*> out;
+  Overlap(s, center, glm::normalize(orientation), layerMask, q, out);
+  return out;
 }
 
 }  // namespace engine

@@ -286,12 +286,17 @@ bool SkillButton::SearchCar() {
   // at the first search, so the searches along a walk through the city never grow them mid-game.
   if (!scratchSized_) {
     scratchSized_ = true;
-    engine::Physics::OverlapSphere(at, kScratchSizing * searchCarDistance, 0u);
+    engine::Physics::OverlapSphereNonAlloc(at, kScratchSizing * searchCarDistance, cel, 0u);
+    cel.reserve(16);
+    carPosDic.reserve(16);
+    carDicList.reserve(16);
   }
   // Vehicles only: on every layer the hero's own colliders and the street around it would be
-  // listed every second, all in vain.
-  cel = engine::Physics::OverlapSphere(at, searchCarDistance, engine::Layers::Mask(AnimatorStates::car_layer));
-  if (cel.empty()) return false;
+  // listed every second, all in vain. The lists are kept between searches, so a walk through the
+  // city allocates only when it meets more vehicles at once than ever before.
+  if (engine::Physics::OverlapSphereNonAlloc(at, searchCarDistance, cel,
+                                             engine::Layers::Mask(AnimatorStates::car_layer)) == 0)
+    return false;
   carPosDic.clear();
   carDicList.clear();
   for (engine::Collider* c : cel) {
@@ -302,13 +307,15 @@ bool SkillButton::SearchCar() {
     if (!car) continue;
     cc = car;
     enemyDic = glm::distance(car->transform()->position(), at);
-    if (carPosDic.count(enemyDic)) continue;
-    carPosDic[enemyDic] = car;
+    const bool known = std::any_of(carPosDic.begin(), carPosDic.end(), [&](const auto& e) { return e.first == enemyDic; });
+    if (known) continue;
+    carPosDic.emplace_back(enemyDic, car);
     carDicList.push_back(enemyDic);
   }
   if (carDicList.empty()) return false;
   std::sort(carDicList.begin(), carDicList.end());
-  nowCar = carPosDic[carDicList.front()];
+  for (const auto& e : carPosDic)
+    if (e.first == carDicList.front()) nowCar = e.second;
   return true;
 }
 

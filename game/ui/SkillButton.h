@@ -1,5 +1,5 @@
 #pragma once
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -54,7 +54,8 @@ class SkillButton : public engine::Component,
   engine::Ref<CarControllerBase> cc;
   engine::Ref<CarControllerBase> nowCar;
   engine::Ref<CarControllerBase> upCar;
-  std::map<float, engine::Ref<CarControllerBase>> carPosDic;
+  // distance → vehicle, as a flat list kept between searches: a search allocates nothing
+  std::vector<std::pair<float, engine::Ref<CarControllerBase>>> carPosDic;
   std::vector<float> carDicList;
   float searchCarDistance = 7.0f;
 

@@ -88,6 +88,10 @@ struct Rig {
     for (const engine::Touch& t : input->touches())
       o << " f" << t.fingerId << ":" << static_cast<int>(t.phase) << "@" << t.position.x << "," << t.position.y << "+"
         << t.deltaPosition.x << "," << t.deltaPosition.y;
+    o << " p" << input->gamepadConnected();
+    for (int a = 0; a < static_cast<int>(GamepadAxis::Count); ++a) o << "," << input->GetGamepadAxis(static_cast<GamepadAxis>(a));
+    for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
+      o << input->GetGamepadButton(static_cast<GamepadButton>(b)) << input->GetGamepadButtonDown(static_cast<GamepadButton>(b));
     for (const std::string& w : tally) o << " c" << w;
     o << " clicks" << clicks;
     return o.str();

@@ -212,7 +212,8 @@ TEST_F(RecordReplay, MismatchNamesTheFirstFrameThatDiffers) {
       EXPECT_NE(r.stderrText.find("differs from the recording first at frame 50 (in progress)"), std::string::npos)
           << r.stderrText;
     } else {
-      EXPECT_NE(r.stderrText.find("ends in another state than the recording at frame 90 (in progress)"),
+      // By the end the HUD's status tick has shown the money too.
+      EXPECT_NE(r.stderrText.find("ends in another state than the recording at frame 90 (in progress, ui)"),
                 std::string::npos)
           << r.stderrText;
       EXPECT_NE(r.stderrText.find("record with --dump-every N"), std::string::npos);
