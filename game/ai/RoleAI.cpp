@@ -263,12 +263,18 @@ bool RoleAI::CanToEnemy() {
   PlayerInfo* p = player.get();
   PlayerInfo* enemy = targetPos.get();
   if (!p || !enemy || p->up || p->hitfar) return false;
-  engine::SceneObject* eye = p->PlayerCameraRoot ? p->PlayerCameraRoot.get() : p->gameObject();
-  engine::SceneObject* aim = enemy->PlayerCameraRoot ? enemy->PlayerCameraRoot.get() : enemy->gameObject();
-  const glm::vec3 from = eye->transform()->position();
-  const glm::vec3 dir = aim->transform()->position() - from;
+  // From eye to eye (chest height for a role without a camera anchor): a ray aimed at the feet
+  // would only graze the bottom of the target's capsule.
+  auto eye = [](PlayerInfo* r) {
+    engine::SceneObject* anchor = r->PlayerCameraRoot.get();
+    return anchor ? anchor->transform()->position() : r->transform()->position() + glm::vec3(0.0f, 1.0f, 0.0f);
+  };
+  const glm::vec3 from = eye(p);
+  const glm::vec3 dir = eye(enemy) - from;
   if (IsZero(dir)) return false;
-  if (!engine::Physics::Raycast(from, dir, notHit, AttackDistance(), AnimatorStates::GetEnemy_layer(p))) return false;
+  // A thin sphere rather than a ray: the physics layer's rays pass through capsules side-on.
+  if (!engine::Physics::SphereCast(from, 0.02f, dir, notHit, AttackDistance(), AnimatorStates::GetEnemy_layer(p)))
+    return false;
   return notHit.gameObject() == enemy->gameObject();
 }
 
