@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/ai/CityPopulation.h"
 #include "content/boot/BootScenes.h"
 #include "content/character/CharacterContent.h"
 #include "content/character/CharacterTemplate.h"
@@ -32,6 +33,7 @@ void RegisterAll(engine::Engine& e) {
   BootScenes::Register(e);
   city::CityScene::Register(e);
   CharacterContent::Register(e);
+  CityPopulation::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

@@ -28,7 +28,7 @@ constexpr float kSpeakEvery = 10.0f;
 
 bool IsZero(const glm::vec3& v) { return glm::dot(v, v) < 1e-10f; }
 
-// The gangs: they pick fights with each other; civilians, soldiers and police only answer.
+// The gangs, who pick fights with each other; civilians, soldiers and police only answer.
 bool IsGang(AnimatorStates::RoleType t) {
   using RT = AnimatorStates::RoleType;
   return t == RT::红色_乡下人 || t == RT::黄色_歹徒 || t == RT::紫色_匪徒 || t == RT::黑色_黑手党;
@@ -243,7 +243,7 @@ void RoleAI::LookForRivals() {
   if (feudTime < 1.0f) return;
   feudTime = 0.0f;
   PlayerInfo* p = player.get();
-  if (!p || !IsGang(p->roleType)) return;
+  if (!p) return;
   const glm::vec3 body = Body();
   PlayerInfo* nearest = nullptr;
   float best = feudRange;

@@ -1,0 +1,101 @@
+#include "game/ai/CreateRole.h"
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "game/ai/RoleAI.h"
+#include "game/character/PlayerInfo.h"
+#include "game/core/FacadeServices.h"
+#include "game/core/ResoucePool.h"
+
+namespace game {
+
+CreateRole::CreateRole() = default;
+CreateRole::~CreateRole() = default;
+
+void CreateRole::Start() {
+  facade = FacadeServices::Instance();
+  if (facade && !registered_) {
+    facade->AddUpdate(this);
+    registered_ = true;
+  }
+  nowTime = createTime;  // the first check comes with the first frame
+  for (PlayerInfo* p : Roles()) {
+    player = p;
+    RoleInit();
+  }
+}
+
+void CreateRole::OnDestroy() { CloseCreate(); }
+
+void CreateRole::CloseCreate() {
+  if (!registered_) return;
+  if (FacadeServices* f = FacadeServices::Instance()) f->RemoveUpdate(this);
+  registered_ = false;
+}
+
+std::vector<PlayerInfo*> CreateRole::Roles() const { return gameObject()->GetComponentsInChildren<PlayerInfo>(); }
+
+void CreateRole::OnUpdate() {
+  nowTime += engine::Time::deltaTime();
+  if (nowTime <= createTime) return;
+  nowTime = 0.0f;
+  if (!spawnOn) return;
+  playerInfos = Roles();
+  PlayerInfo* mp = facade ? facade->MainPlayer.get() : nullptr;
+  if (!mp) return;
+  if (glm::distance(transform()->position(), mp->transform()->position()) > removeDistance) {
+    for (PlayerInfo* p : playerInfos) {
+      if (!p->gameObject()->activeInHierarchy() || p->DeaDying) continue;
+      p->RoleDelete();
+      ++removed;
+    }
+    return;
+  }
+  if (static_cast<int>(playerInfos.size()) < createNum) {
+    const std::string& key = ResoucePool::RoleTemplateKey(roleType);
+    if (!key.empty()) CreateType(key);
+  }
+}
+
+void CreateRole::CreateType(const std::string& poolStr) {
+  if (!facade) return;
+  engine::SceneObject* obj = facade->GetGameObject(poolStr);
+  if (!obj) return;
+  PlayerInfo* p = obj->GetComponentInChildren<PlayerInfo>();
+  if (!p) {
+    facade->SetGameObject(obj);
+    return;
+  }
+  roleObj = obj;
+  engine::Random& rnd = engine::Random::Global();
+  const float a = static_cast<float>(rnd.Range(-1, 1)), b = static_cast<float>(rnd.Range(-1, 1));
+  obj->transform()->SetParent(transform(), false);
+  obj->transform()->SetLocalPositionAndRotation({a, 0.0f, b}, engine::Mathf::Identity());
+  player = p;
+  RoleInit();
+  ++created;
+}
+
+void CreateRole::RoleInit() {
+  PlayerInfo* p = player.get();
+  if (!p) return;
+  // The weapons before the set-up, which picks the role's weapons by them: a role the pool lends
+  // again carries this spawner's weapons, not its last spawner's.
+  p->farweaponType = farweaponType;
+  p->nearWeaponType = nearWeaponType;
+  p->Init();
+  const glm::vec3 from = p->transform()->position() + transform()->up() * 0.3f;
+  engine::Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), hit, engine::Mathf::Infinity,
+                           AnimatorStates::Getdefault_layer());
+  if (auto* brain = p->gameObject()->GetComponent<RoleAI>()) {
+    brain->aIData = aIData;
+    brain->startPos = hit.point;
+    brain->useCar.reset();
+    brain->ResetRoleAi();
+  }
+}
+
+}  // namespace game
