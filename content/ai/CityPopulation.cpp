@@ -134,6 +134,8 @@ void CityPopulation::Register(engine::Engine& e) {
   c.Register("spawnai", "spawnai <redRole|...|blackRole> <metres ahead> [metres right]: a computer role from the pool "
              "with its brain started, standing there",
              engine::Console::Args{2, 3}, SpawnAi);
+  c.Register("shoot", "shoot <red|...|black> N: the player hurts the nearest computer role of that group by N",
+             engine::Console::Args{2, 2}, Shoot);
 }
 
 int CityPopulation::Place(engine::Scene& s) {
@@ -239,6 +241,7 @@ Result CityPopulation::SpawnAi(const std::vector<std::string>& args) {
   const CharacterTemplate::RoleKind& kind = CharacterTemplate::Kind(it->second);
   role->farweaponType = kind.farweaponType;
   role->nearWeaponType = kind.nearWeaponType;
+  game::CreateRole::ShowAllWeapons(role);
   role->Init();
   if (auto* brain = role->gameObject()->GetComponent<game::RoleAI>()) {
     brain->aIData.reset();
@@ -249,6 +252,35 @@ Result CityPopulation::SpawnAi(const std::vector<std::string>& args) {
   char buf[96];
   std::snprintf(buf, sizeof buf, " at (%.2f, %.2f, %.2f)", at.x, at.y, at.z);
   return {true, "spawned " + args[0] + buf};
+}
+
+Result CityPopulation::Shoot(const std::vector<std::string>& args) {
+  const std::string usage = "usage: shoot <red|blue|yellow|green|grey|purple|black> N (damage from the player)";
+  float damage = 0.0f;
+  if (args.size() != 2 || !ParseNumber(args[1], damage) || damage < 0.0f) return {false, usage};
+  RT group = RT::主角;
+  for (int t = 1; t < AnimatorStates::kRoleTypeCount; ++t)
+    if (args[0] == GroupName(static_cast<RT>(t))) group = static_cast<RT>(t);
+  if (group == RT::主角) return {false, "shoot: '" + args[0] + "' is not a colour group; " + usage};
+  engine::Engine* e = engine::Engine::Current();
+  game::PlayerInfo* p = Player();
+  if (!e || !p) return {false, "shoot: there is no player in this scene"};
+  game::PlayerInfo* nearest = nullptr;
+  float best = 0.0f;
+  for (game::PlayerInfo* r : e->scene().FindObjectsOfType<game::PlayerInfo>()) {
+    if (r->mainRole || r->DeaDying || r->roleType != group) continue;
+    const float d = glm::distance(r->transform()->position(), p->transform()->position());
+    if (!nearest || d < best) {
+      nearest = r;
+      best = d;
+    }
+  }
+  if (!nearest) return {false, "shoot: no living " + args[0] + " role in this scene"};
+  nearest->VerdictDead(p, damage);
+  char buf[120];
+  std::snprintf(buf, sizeof buf, "shot the %s role %.1f m away: hp %s", args[0].c_str(), best,
+                game::UserData::FormatNumber(nearest->hp).c_str());
+  return {true, buf};
 }
 
 // ---- dump ----

@@ -40,6 +40,7 @@ class CityPopulation {
   static engine::Console::Result Population(const std::vector<std::string>& args);
   static engine::Console::Result Star(const std::vector<std::string>& args);
   static engine::Console::Result SpawnAi(const std::vector<std::string>& args);
+  static engine::Console::Result Shoot(const std::vector<std::string>& args);
   static nlohmann::json Dump();
   static nlohmann::json DumpBrains();
 };

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "game/ai/CreateRole.h"
 #include "game/ai/RoleAI.h"
 #include "game/character/CarControllerBase.h"
 #include "game/character/PlayerInfo.h"
@@ -113,6 +114,7 @@ void CreatePlice::RoleInit() {
   PlayerInfo* p = player.get();
   if (!p) return;
   policeRoles.push_back(p);
+  CreateRole::ShowAllWeapons(p);
   p->Init();
   engine::Ref<CreatePlice> me(this);
   p->SetPolice([me](PlayerInfo* dead) {

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "game/ai/RoleAI.h"
 #include "game/character/PlayerInfo.h"
+#include "game/character/WeaponBase.h"
 #include "game/core/FacadeServices.h"
 #include "game/core/ResoucePool.h"
 
@@ -79,6 +80,10 @@ void CreateRole::CreateType(const std::string& poolStr) {
   ++created;
 }
 
+void CreateRole::ShowAllWeapons(PlayerInfo* p) {
+  for (WeaponBase* w : p->gameObject()->GetComponentsInChildren<WeaponBase>(true)) w->gameObject()->SetActive(true);
+}
+
 void CreateRole::RoleInit() {
   PlayerInfo* p = player.get();
   if (!p) return;
@@ -86,6 +91,7 @@ void CreateRole::RoleInit() {
   // again carries this spawner's weapons, not its last spawner's.
   p->farweaponType = farweaponType;
   p->nearWeaponType = nearWeaponType;
+  ShowAllWeapons(p);
   p->Init();
   const glm::vec3 from = p->transform()->position() + transform()->up() * 0.3f;
   engine::Physics::Raycast(from, glm::vec3(0.0f, -1.0f, 0.0f), hit, engine::Mathf::Infinity,

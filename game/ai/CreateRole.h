@@ -45,6 +45,9 @@ class CreateRole : public engine::Component, public IUpdate {
   void RoleInit();
   void CreateType(const std::string& poolStr);
   void CloseCreate();
+  // Before a lent role's set-up: the last loan switched off every weapon but the one in hand, and
+  // the set-up only finds weapons that are switched on.
+  static void ShowAllWeapons(PlayerInfo* p);
   // The active roles below the spawner.
   std::vector<PlayerInfo*> Roles() const;
 

@@ -53,8 +53,28 @@ class AiTest : public rolelife::RoleLifeTest {
   // The wall stands across x = 0 from z = -10 to z = 10, 1 m thick, 3 m high.
   static constexpr float kHalf = 30.0f;
 
+  // As the role tests set up, but the pool lends brainy civilians, thugs and officers, each with
+  // two guns to choose from (the pool fills when the facade is made, so they come first).
   void SetUp() override {
-    RoleLifeTest::SetUp();
+    ResetAll();
+    engine::Random::Global().Seed(7);
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->AddModule<engine::InputModule>(*engine_);
+    engine_->AddModule<engine::PhysicsWorld>();
+    engine_->AddModule<engine::AnimModule>();
+    for (RT type : {RT::灰色_平民, RT::黄色_歹徒, RT::蓝色_警察})
+      engine_->RegisterTemplate(game::ResoucePool::PREFIX_PREFAB + game::ResoucePool::RoleTemplateKey(type),
+                                [type](engine::Scene& s) { return PoolRole(s, type); });
+    engine::Log::SetMinLevel(engine::LogLevel::Error);
+    {
+      engine::Scene::BuildScope scope(S());
+      engine::SceneObject* floor = S().CreateObject("Floor");
+      floor->transform()->SetPosition({0.0f, -0.5f, 0.0f});
+      floor->AddComponent<engine::BoxCollider>()->SetSize({400.0f, 1.0f, 400.0f});
+      resetPos_ = S().CreateObject("ResetPos");
+      facade_ = S().CreateObject("GameFacade")->AddComponent<rolelife::RecordingFacade>();
+      facade_->ResetPos = resetPos_;
+    }
     nav_ = engine_->AddModule<engine::NavModule>();
     engine::NavInputGeometry g;
     const glm::quat none(1.0f, 0.0f, 0.0f, 0.0f);
@@ -67,6 +87,17 @@ class AiTest : public rolelife::RoleLifeTest {
     wall_ = S().CreateObject("Wall");
     wall_->transform()->SetPosition({0.0f, 1.5f, 0.0f});
     wall_->AddComponent<engine::BoxCollider>()->SetSize({1.0f, 3.0f, 20.0f});
+  }
+
+  static engine::SceneObject* PoolRole(engine::Scene& s, RT type) {
+    Role r = rolelife::BuildRole(s, type, false, "pooled");
+    engine::Scene::BuildScope scope(s);
+    r.obj->AddComponent<game::RoleAI>();
+    for (WT w : {WT::格洛克手枪, WT::UZI微冲}) {
+      engine::SceneObject* o = s.CreateObject(std::string(game::AnimatorStates::Name(w)), r.obj);
+      o->AddComponent<ReachWeapon>()->weaponType = w;
+    }
+    return r.root;
   }
 
   // A computer role with a brain (and, when given, a weapon of that type it carries and uses).
