@@ -113,10 +113,10 @@ game::PlayerInfo* Player() {
 
 const std::vector<CityPopulation::GroupCount>& CityPopulation::Counts() {
   static const std::vector<GroupCount> table = {
-      // group        max  check  civilians beside
-      {1 /* red */, 2, 3.0f, 1},    {2 /* blue */, 1, 3.0f, 1},  {3 /* yellow */, 2, 3.0f, 1},
-      {4 /* green */, 3, 3.0f, 0},  {5 /* grey */, 3, 3.0f, 0},  {6 /* purple */, 2, 3.0f, 1},
-      {7 /* black */, 2, 3.0f, 1},
+      // group          kept  check  civilians beside
+      {1 /* red */, 2, 3.0f, 2},    {2 /* blue */, 2, 3.0f, 2},  {3 /* yellow */, 2, 3.0f, 2},
+      {4 /* green */, 3, 3.0f, 0},  {5 /* grey */, 3, 3.0f, 0},  {6 /* purple */, 2, 3.0f, 2},
+      {7 /* black */, 2, 3.0f, 2},
   };
   return table;
 }
@@ -151,8 +151,7 @@ int CityPopulation::Place(engine::Scene& s) {
     const std::string routeName =
         p.route >= 0 && p.route < static_cast<int>(l.routes.size()) ? l.routes[static_cast<size_t>(p.route)].name : "";
     game::AIData* route = RouteData(s, routeName);
-    AddPedestrians(s, root, p.name, static_cast<RT>(group), p.position, route, std::min(p.createNum, count.maxPerSpawner),
-                   count.createTime);
+    AddPedestrians(s, root, p.name, static_cast<RT>(group), p.position, route, count.perSpawner, count.createTime);
     ++placed;
     if (count.civiliansBeside > 0) {
       AddPedestrians(s, root, p.name + "_civilians", RT::灰色_平民, p.position, route, count.civiliansBeside,

@@ -26,7 +26,7 @@ class CityPopulation {
   // within its budget around the player (a few spawners are within 100 m at any time).
   struct GroupCount {
     int group;             // RoleType number (1 red ... 7 black)
-    int maxPerSpawner;     // the layout's count is cut to this
+    int perSpawner;        // how many each of its spawners keeps
     float createTime;      // seconds between checks
     int civiliansBeside;   // civilians on the same walk (0: none)
   };
