@@ -16,6 +16,17 @@
 
 namespace game {
 
+namespace {
+void CollectCars(const engine::Transform* t, std::vector<CarControllerBase*>& out) {
+  for (engine::Transform* c : t->children()) {
+    engine::SceneObject* o = c->gameObject();
+    if (!o->activeInHierarchy()) continue;
+    if (CarControllerBase* car = o->GetComponent<CarControllerBase>()) out.push_back(car);
+    CollectCars(c, out);
+  }
+}
+}  // namespace
+
 CreatePlice::CreatePlice() = default;
 CreatePlice::~CreatePlice() = default;
 
@@ -54,7 +65,8 @@ void CreatePlice::OnUpdate() {
   if (nowTime <= createTime) return;
   nowTime = 0.0f;
   if (!spawnOn || !facade) return;
-  carControllers = gameObject()->GetComponentsInChildren<CarControllerBase>();
+  carControllers.clear();
+  CollectCars(transform(), carControllers);
   // Officers the pool took back some other way (a despawn) are no longer this spawner's.
   std::erase_if(policeRoles, [](const engine::Ref<PlayerInfo>& r) {
     PlayerInfo* p = r.get();

@@ -37,14 +37,34 @@ void CreateRole::CloseCreate() {
   registered_ = false;
 }
 
-std::vector<PlayerInfo*> CreateRole::Roles() const { return gameObject()->GetComponentsInChildren<PlayerInfo>(); }
+std::vector<PlayerInfo*> CreateRole::Roles() const {
+  std::vector<PlayerInfo*> out;
+  CollectRoles(out);
+  return out;
+}
+
+namespace {
+void Collect(const engine::Transform* t, std::vector<PlayerInfo*>& out) {
+  for (engine::Transform* c : t->children()) {
+    engine::SceneObject* o = c->gameObject();
+    if (!o->activeInHierarchy()) continue;
+    if (PlayerInfo* p = o->GetComponent<PlayerInfo>()) out.push_back(p);
+    Collect(c, out);
+  }
+}
+}  // namespace
+
+void CreateRole::CollectRoles(std::vector<PlayerInfo*>& out) const {
+  out.clear();
+  if (gameObject()->activeInHierarchy()) Collect(transform(), out);
+}
 
 void CreateRole::OnUpdate() {
   nowTime += engine::Time::deltaTime();
   if (nowTime <= createTime) return;
   nowTime = 0.0f;
   if (!spawnOn) return;
-  playerInfos = Roles();
+  CollectRoles(playerInfos);
   PlayerInfo* mp = facade ? facade->MainPlayer.get() : nullptr;
   if (!mp) return;
   if (glm::distance(transform()->position(), mp->transform()->position()) > removeDistance) {

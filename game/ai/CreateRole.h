@@ -50,6 +50,8 @@ class CreateRole : public engine::Component, public IUpdate {
   static void ShowAllWeapons(PlayerInfo* p);
   // The active roles below the spawner.
   std::vector<PlayerInfo*> Roles() const;
+  // The same into `out`, reusing its room (the checks allocate nothing).
+  void CollectRoles(std::vector<PlayerInfo*>& out) const;
 
   void Start() override;
   void OnDestroy() override;

@@ -17,6 +17,7 @@ namespace game {
 
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr size_t kCornerRoom = 64;
 }
 
 const char* NavSearch::StateName(State s) {
@@ -40,6 +41,8 @@ void NavSearch::Initiate(RoleAI* aI) {
     root = carRoot ? carRoot : aI->gameObject();
   }
   navPath.Clear();
+  // Room for the longest paths of a city walk, so following never grows them.
+  for (std::vector<glm::vec3>* v : {&navPath.corners, &corners, &pathCorners}) v->reserve(kCornerRoom);
   cornerIndex = 0;
   corners.clear();
   state = State::等待;
