@@ -96,6 +96,7 @@ struct City {
   }
   struct Cost {
     double game = 0.0, physics = 0.0;  // ms per frame
+    double update = 0.0, animate = 0.0;  // parts of game
   };
   Cost Frames(int n) {
     engine->stats().Reset();
@@ -103,7 +104,7 @@ struct City {
     const engine::FrameStats& s = engine->stats();
     return {s.Mean(FramePhase::Start) + s.Mean(FramePhase::Update) + s.Mean(FramePhase::Routines) +
                 s.Mean(FramePhase::Animate) + s.Mean(FramePhase::LateUpdate),
-            s.Mean(FramePhase::Physics)};
+            s.Mean(FramePhase::Physics), s.Mean(FramePhase::Update), s.Mean(FramePhase::Animate)};
   }
 };
 
@@ -226,10 +227,11 @@ void BM_CityPopulation(benchmark::State& state) {
     City::Cost f = c.Frames(1);
     with.game += f.game;
     with.physics += f.physics;
+    with.update += f.update;
+    with.animate += f.animate;
     ++frames;
   }
-  with.game /= frames;
-  with.physics /= frames;
+  for (double* v : {&with.game, &with.physics, &with.update, &with.animate}) *v /= frames;
   const double roles = static_cast<double>(c.Living().size());
   c.Spawners(false);
   c.EveryoneBackToThePool();
@@ -242,6 +244,8 @@ void BM_CityPopulation(benchmark::State& state) {
   state.counters["empty_physics_ms"] = without.physics;
   const double g = (with.game - without.game) * 1000.0 / roles, p = (with.physics - without.physics) * 1000.0 / roles;
   state.counters["game_us_per_role"] = roles > 0 ? g : 0.0;
+  state.counters["update_us_per_role"] = roles > 0 ? (with.update - without.update) * 1000.0 / roles : 0.0;
+  state.counters["animate_us_per_role"] = roles > 0 ? (with.animate - without.animate) * 1000.0 / roles : 0.0;
   state.counters["physics_us_per_role"] = roles > 0 ? p : 0.0;
   state.counters["game_over_physics"] = p > 0.0 ? g / p : 0.0;
 }

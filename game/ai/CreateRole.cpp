@@ -48,8 +48,11 @@ void Collect(const engine::Transform* t, std::vector<PlayerInfo*>& out) {
   for (engine::Transform* c : t->children()) {
     engine::SceneObject* o = c->gameObject();
     if (!o->activeInHierarchy()) continue;
-    if (PlayerInfo* p = o->GetComponent<PlayerInfo>()) out.push_back(p);
-    Collect(c, out);
+    // A role's own children are its body and bones: no role below them.
+    if (PlayerInfo* p = o->GetComponent<PlayerInfo>())
+      out.push_back(p);
+    else
+      Collect(c, out);
   }
 }
 }  // namespace
