@@ -41,6 +41,12 @@ RoleAI::~RoleAI() = default;
 
 void RoleAI::Start() { facade = FacadeServices::Instance(); }
 
+void RoleAI::OnDisable() {
+  if (!registered_) return;
+  if (FacadeServices* f = facade ? facade : FacadeServices::Instance()) f->RemoveUpdate(this);
+  registered_ = false;
+}
+
 glm::vec3 RoleAI::Body() const {
   engine::SceneObject* r = root.get();
   return r ? r->transform()->position() : transform()->position();

@@ -111,6 +111,8 @@ class RoleAI : public RoleAIBase, public IUpdate {
   bool Registered() const { return registered_; }
 
   void Start() override;
+  // Back in the pool (or switched off) without being closed: it leaves the frame registry.
+  void OnDisable() override;
 
  private:
   void Shout(const std::vector<std::string>& lines);

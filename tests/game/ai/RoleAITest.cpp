@@ -303,6 +303,29 @@ TEST_F(WalkToCar, AfterFiveSecondsTheRoleIsSeatedAnywayUnlessTheCarIsGone) {
   }
 }
 
+TEST_F(WalkToCar, ThePlayersGetInRequestWalksItToTheDoorAndSeatsIt) {
+  struct SeatingCar : RecordingCar {
+    int seated = 0;
+    void UpCarOpenDoor(game::PlayerInfo*) override { ++seated; }
+  };
+  engine::SceneObject* carObj = S().CreateObject("car2");
+  auto* seating = carObj->AddComponent<SeatingCar>();
+  engine::SceneObject* door2 = S().CreateObject("door2", carObj);
+  door2->transform()->SetPosition({14.0f, 0.0f, -20.0f});
+  seating->readyUpCarPos = door2;
+  seating->PlayerCameraRoot = carObj;
+  player.info->Cc = seating;
+  player.info->OnUpCar();
+  EXPECT_TRUE(player.info->AIOff) << "the brain steers the player to the door";
+  Frames(4);
+  EXPECT_GT(player.info->state.move.x, 0.7f) << "running towards the door";
+  player.root->transform()->SetPosition(door2->transform()->position());
+  player.info->transform()->SetLocalPosition(glm::vec3(0.0f));
+  Frames(1);
+  EXPECT_EQ(seating->seated, 1);
+  EXPECT_FALSE(player.info->AIOff) << "seated: the player's controls again";
+}
+
 // ---- cars and police ----
 
 TEST_F(RoleAITest, DriverIsSeatedOneSecondAfterItsStartAndStopsUsingThePathFollower) {
@@ -390,13 +413,17 @@ TEST_F(RoleAITest, PoliceRoleBackFromThePoolIsAnOrdinaryRoleAgain) {
   EXPECT_STREQ(b.Mode(), "walking");
 }
 
-TEST_F(RoleAITest, ClosedBrainLeavesTheFrameRegistry) {
+TEST_F(RoleAITest, ClosedOrSwitchedOffBrainLeavesTheFrameRegistry) {
   Role self = Started(RT::灰色_平民, {10.0f, 0.0f, -20.0f});
   RoleAI& b = *Brain(self);
   EXPECT_TRUE(facade_->IsRegistered(&b));
   self.info->VerdictDead(nullptr, 1e6f);
   EXPECT_FALSE(facade_->IsRegistered(&b));
   EXPECT_FALSE(b.Registered());
+  Role other = Started(RT::灰色_平民, {-10.0f, 0.0f, -20.0f}, WT::拳头, "other");
+  ASSERT_TRUE(facade_->IsRegistered(Brain(other)));
+  other.root->SetActive(false);
+  EXPECT_FALSE(facade_->IsRegistered(Brain(other)));
 }
 
 // ---- gangs ----
