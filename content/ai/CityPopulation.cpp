@@ -154,7 +154,16 @@ int CityPopulation::Place(engine::Scene& s) {
     AddPedestrians(s, root, p.name, static_cast<RT>(group), p.position, route, count.perSpawner, count.createTime);
     ++placed;
     if (count.civiliansBeside > 0) {
-      AddPedestrians(s, root, p.name + "_civilians", RT::灰色_平民, p.position, route, count.civiliansBeside,
+      // Half way round the same walk, so the two spawners never set people down in one place.
+      glm::vec3 at = p.position + glm::vec3(3.0f, 0.0f, 0.0f);
+      if (route && !route->points.empty()) {
+        size_t here = 0;
+        for (size_t i = 0; i < route->points.size(); ++i)
+          if (glm::distance(route->points[i], p.position) < glm::distance(route->points[here], p.position)) here = i;
+        at = route->points[(here + route->points.size() / 2) % route->points.size()];
+        if (glm::distance(at, p.position) < 2.0f) at = p.position + glm::vec3(3.0f, 0.0f, 0.0f);
+      }
+      AddPedestrians(s, root, p.name + "_civilians", RT::灰色_平民, at, route, count.civiliansBeside,
                      CountOf(static_cast<int>(RT::灰色_平民)).createTime);
       ++placed;
     }
@@ -345,12 +354,23 @@ nlohmann::json CityPopulation::Dump() {
     on = on && c->spawnOn;
   }
   int pedCreated = 0, pedRemoved = 0, pedActive = 0;
+  nlohmann::json inReach = nlohmann::json::array();
+  std::vector<game::PlayerInfo*> below;
   for (game::CreateRole* c : peds) {
     kept += c->createNum;
     pedCreated += c->created;
     pedRemoved += c->removed;
     on = on && c->spawnOn;
-    if (mp && glm::distance(c->transform()->position(), at) <= c->removeDistance) ++pedActive;
+    if (!mp || glm::distance(c->transform()->position(), at) > c->removeDistance) continue;
+    ++pedActive;
+    c->CollectRoles(below);
+    int living = 0;
+    for (game::PlayerInfo* r : below) living += !r->DeaDying;
+    inReach.push_back({{"name", c->gameObject()->name},
+                       {"group", GroupName(c->roleType)},
+                       {"kept", c->createNum},
+                       {"below", below.size()},
+                       {"alive", living}});
   }
   game::FacadeServices* f = game::FacadeServices::Instance();
   const float star = f ? f->userData.star : 0.0f;
@@ -372,6 +392,7 @@ nlohmann::json CityPopulation::Dump() {
           {"spawners",
            {{"pedestrian", peds.size()},
             {"pedestrianInReach", pedActive},
+            {"inReach", inReach},
             {"pedestrianKept", kept},
             {"pedestrianCreated", pedCreated},
             {"pedestrianRemoved", pedRemoved},

@@ -103,6 +103,15 @@ void CreatePlice::CreateType(const std::string& poolStr) {
       customIndex = static_cast<int>(std::find(pts.begin(), pts.end(), pts[i]) - pts.begin());
     }
   }
+  // Up to five metres either way along the street, at random, but never onto someone standing there.
+  const int first = engine::Random::Global().Range(-5, 5);
+  glm::vec3 at(0.0f);
+  bool room = false;
+  for (int k = 0; k < 10 && !room; ++k) {
+    at = pts[static_cast<size_t>(customIndex)] + glm::vec3(static_cast<float>((first + 5 + k) % 10 - 5), 0.0f, 0.0f);
+    room = CreateRole::RoomAt(at);
+  }
+  if (!room) return;
   engine::SceneObject* obj = facade->GetGameObject(poolStr);
   if (!obj) return;
   PlayerInfo* p = obj->GetComponentInChildren<PlayerInfo>();
@@ -110,8 +119,6 @@ void CreatePlice::CreateType(const std::string& poolStr) {
     facade->SetGameObject(obj);
     return;
   }
-  const glm::vec3 at = pts[static_cast<size_t>(customIndex)] +
-                       glm::vec3(static_cast<float>(engine::Random::Global().Range(-5, 5)), 0.0f, 0.0f);
   glm::vec3 look = target - pts[static_cast<size_t>(customIndex)];
   look.y = 0.0f;
   obj->transform()->SetParent(transform(), false);

@@ -13,6 +13,14 @@
 
 namespace game {
 
+namespace {
+// Room a newcomer needs (a little more than a body's radius), on the layers bodies stand on.
+constexpr float kClearance = 0.45f;
+uint32_t Bodies() {
+  return (1u << AnimatorStates::player_layer) | AnimatorStates::GetEnemy_layer(AnimatorStates::RoleType::主角);
+}
+}  // namespace
+
 CreateRole::CreateRole() = default;
 CreateRole::~CreateRole() = default;
 
@@ -94,13 +102,29 @@ void CreateRole::CreateType(const std::string& poolStr) {
     return;
   }
   roleObj = obj;
+  // One of the four cells beside the spawner, at random, but never onto someone standing there.
   engine::Random& rnd = engine::Random::Global();
-  const float a = static_cast<float>(rnd.Range(-1, 1)), b = static_cast<float>(rnd.Range(-1, 1));
+  const int first = rnd.Range(0, 4);
+  glm::vec3 cell(0.0f);
+  bool free = false;
+  for (int k = 0; k < 4 && !free; ++k) {
+    const int c = (first + k) % 4;
+    cell = glm::vec3(static_cast<float>(-(c & 1)), 0.0f, static_cast<float>(-((c >> 1) & 1)));
+    free = RoomAt(transform()->TransformPoint(cell));
+  }
+  if (!free) {
+    facade->SetGameObject(obj);
+    return;
+  }
   obj->transform()->SetParent(transform(), false);
-  obj->transform()->SetLocalPositionAndRotation({a, 0.0f, b}, engine::Mathf::Identity());
+  obj->transform()->SetLocalPositionAndRotation(cell, engine::Mathf::Identity());
   player = p;
   RoleInit();
   ++created;
+}
+
+bool CreateRole::RoomAt(const glm::vec3& feet) {
+  return engine::Physics::OverlapSphere(feet + glm::vec3(0.0f, 0.9f, 0.0f), kClearance, Bodies()).empty();
 }
 
 void CreateRole::ShowAllWeapons(PlayerInfo* p) {

@@ -48,6 +48,9 @@ class CreateRole : public engine::Component, public IUpdate {
   // Before a lent role's set-up: the last loan switched off every weapon but the one in hand, and
   // the set-up only finds weapons that are switched on.
   static void ShowAllWeapons(PlayerInfo* p);
+  // True when nobody stands at this point: two bodies set down in one place throw each other
+  // across the city, so a newcomer only ever appears where there is room.
+  static bool RoomAt(const glm::vec3& feet);
   // The active roles below the spawner.
   std::vector<PlayerInfo*> Roles() const;
   // The same into `out`, reusing its room (the checks allocate nothing).

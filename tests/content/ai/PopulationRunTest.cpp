@@ -212,45 +212,48 @@ TEST_F(PopulationRun, StarTakesAnyLevelOfZeroOrMoreAndRefusesANegativeOne) {
   EXPECT_NE(bad.stderrText.find("'-1' is not a wanted level"), std::string::npos) << bad.stderrText;
 }
 
-// Ten minutes of game time with the default population, the player moving between districts every
-// minute so spawners fill and empty again: at every record after the first minute at least 5 roles
-// are alive, half a minute after each move at least 3 are within 60 m of the player, and in the second five minutes neither
-// the living roles nor the pool's role copies grow beyond what the first five minutes reached.
-TEST_F(PopulationRun, TenMinutesOfComingAndGoingLeaveTheCountsSteady) {
+// Ten minutes of game time with the default population: the player moves between districts every
+// minute (so spawners fill and empty again) and kills everyone around four times (so bodies go back
+// to the pool, replacements come, and the wanted level climbs past the count for five stars).
+// Checked: nobody off the navigation mesh at any record; half a minute after each move at least 8
+// roles alive and 4 within 60 m of the player; never more than 7 officers per police spawner though
+// the level calls for more, and 7 each reached; the pool's role copies the same at the end as four
+// minutes before, and never more than 80.
+TEST_F(PopulationRun, TenMinutesOfComingGoingAndDyingLeaveTheCountsSteady) {
   std::map<std::string, json> spawnOf = SpawnerOfEachGroup();
   ASSERT_EQ(spawnOf.size(), 7u);
   const std::string places[] = {"teleport start", TeleportTo(spawnOf["red"]), TeleportTo(spawnOf["purple"]),
                                 TeleportTo(spawnOf["black"])};
   std::vector<std::string> script;
   for (int m = 1; m < 10; ++m) script.push_back(Cmd(60.0f * static_cast<float>(m), places[m % 4]));
+  for (float t : {100.0f, 220.0f, 340.0f, 460.0f}) script.push_back(Cmd(t, "kill all"));
   std::vector<json> r = Run(script, 600.0f, 900);
-  ASSERT_GE(r.size(), 19u);
-  int firstHalfCopies = 0, firstHalfAlive = 0, secondHalfCopies = 0, secondHalfAlive = 0, minAlive = 1 << 30,
-      minNear = 1 << 30;
+  ASSERT_GE(r.size(), 20u);
+  int minAlive = 1 << 30, minNear = 1 << 30, mostOfficers = 0, mostCopies = 0, copiesAt360 = -1;
   for (const json& rec : r) {
     const float t = rec["time"].get<float>();
     const json& p = rec["population"];
-    if (t < 60.0f) continue;
-    const int copies = p["roleCopies"].get<int>(), alive = p["alive"].get<int>();
-    minAlive = std::min(minAlive, alive);
-    // Half a minute after each move the new neighbourhood has filled.
-    if (std::fmod(t, 60.0f) > 20.0f) minNear = std::min(minNear, p["nearPlayer"].get<int>());
-    EXPECT_EQ(p["offMesh"], 0) << t << " " << p["offMeshRoles"].dump();
-    if (t <= 300.0f) {
-      firstHalfCopies = std::max(firstHalfCopies, copies);
-      firstHalfAlive = std::max(firstHalfAlive, alive);
-    } else {
-      secondHalfCopies = std::max(secondHalfCopies, copies);
-      secondHalfAlive = std::max(secondHalfAlive, alive);
+    SCOPED_TRACE(t);
+    EXPECT_EQ(p["offMesh"], 0) << p["offMeshRoles"].dump();
+    EXPECT_LE(p["officers"].get<int>(), 2 * 7);
+    mostOfficers = std::max(mostOfficers, p["officers"].get<int>());
+    mostCopies = std::max(mostCopies, p["roleCopies"].get<int>());
+    if (std::fabs(t - 360.0f) < 0.5f) copiesAt360 = p["roleCopies"].get<int>();
+    if (t > 60.0f && std::fabs(std::fmod(t, 60.0f) - 30.0f) < 0.5f) {
+      minAlive = std::min(minAlive, p["alive"].get<int>());
+      minNear = std::min(minNear, p["nearPlayer"].get<int>());
     }
   }
-  EXPECT_GE(minAlive, 5);
-  EXPECT_GE(minNear, 3);
-  EXPECT_LE(secondHalfCopies, firstHalfCopies) << "the pool grew in the second five minutes";
-  EXPECT_LE(secondHalfAlive, firstHalfAlive);
+  const json& last = r.back()["population"];
+  EXPECT_GE(last["star"].get<double>(), 1.0) << "the wanted level passed the count for five stars";
+  EXPECT_EQ(mostOfficers, 2 * 7);
+  EXPECT_GE(minAlive, 8);
+  EXPECT_GE(minNear, 4);
+  EXPECT_EQ(last["roleCopies"].get<int>(), copiesAt360) << "the pool grew in the last four minutes";
+  EXPECT_LE(mostCopies, 80);
   RecordProperty("minAlive", minAlive);
   RecordProperty("minNear", minNear);
-  RecordProperty("roleCopies", secondHalfCopies);
+  RecordProperty("roleCopies", last["roleCopies"].get<int>());
 }
 
 }  // namespace

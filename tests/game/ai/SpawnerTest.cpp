@@ -63,6 +63,24 @@ TEST_F(SpawnerTest, AddsOnePedestrianPerCheckUntilItHasItsCountEachWithinAUnit) 
   }
 }
 
+TEST_F(SpawnerTest, NewcomerIsNeverSetDownOnSomeoneStandingBesideTheSpawner) {
+  Player({10.0f, 0.0f, 20.0f});
+  const glm::vec3 at(10.0f, 0.0f, -20.0f);
+  std::vector<Role> standing;
+  const glm::vec3 cells[] = {{0, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {-1, 0, -1}};
+  for (size_t i = 0; i < 4; ++i)
+    standing.push_back(MakeRole(RT::黄色_歹徒, false, at + cells[i], "standing" + std::to_string(i)));
+  CreateRole* c = Pedestrians(RT::灰色_平民, at, 2);
+  Seconds(7.0f);
+  EXPECT_TRUE(c->Roles().empty()) << "every cell beside the spawner is taken";
+  standing[2].root->transform()->SetPosition(at + glm::vec3(8.0f, 0.0f, 0.0f));
+  standing[2].info->transform()->SetLocalPosition(glm::vec3(0.0f));
+  Seconds(3.1f);
+  ASSERT_EQ(c->Roles().size(), 1u);
+  EXPECT_LT(glm::distance(c->Roles().front()->transform()->position(), at + cells[2]), 0.3f)
+      << "set down in the one free cell";
+}
+
 TEST_F(SpawnerTest, PlayerGroupSpawnsNothing) {
   Player({10.0f, 0.0f, 20.0f});
   CreateRole* c = Pedestrians(RT::主角, {10.0f, 0.0f, -20.0f}, 3);
