@@ -183,6 +183,9 @@ engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::
   // Gang members pick fights with rival gangs they meet; everyone else only answers.
   const bool gang = type == RT::红色_乡下人 || type == RT::黄色_歹徒 || type == RT::紫色_匪徒 || type == RT::黑色_黑手党;
   brain->feudRange = gang ? 15.0f : 0.0f;
+  // Wider than a running character's turning circle (about 0.45 m), or it circles a path corner
+  // or a car door for ever instead of reaching it.
+  brain->cornerRadius = 0.5f;
   // Everything solid in the city stands on the default layer; cars can be stood on too.
   pc->groundLayers = (1u << AnimatorStates::default_layer) | (1u << AnimatorStates::car_layer);
   pc->wallRunLayers = 1u << AnimatorStates::default_layer;
