@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/ai/CityPopulation.h"
 #include "content/boot/BootScenes.h"
 #include "content/character/CharacterContent.h"
 #include "content/character/CharacterTemplate.h"
@@ -40,6 +41,7 @@ void RegisterAll(engine::Engine& e) {
   VehicleContent::Register(e);
   CombatContent::Register(e);
   HudContent::Register(e);
+  CityPopulation::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

@@ -22,6 +22,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/ai/RoleAI.h"
 #include "game/character/AnimationThirdPerson.h"
 #include "game/character/AnimationThirdPersonIK.h"
 #include "game/character/PlayerController.h"
@@ -179,6 +180,14 @@ engine::SceneObject* CharacterTemplate::Build(engine::Scene& s, AnimatorStates::
 
   auto* info = roleObj->AddComponent<game::PlayerInfo>();
   auto* pc = roleObj->AddComponent<game::PlayerController>();
+  // The brain: computer roles live by it; the player's walks it to a car door.
+  auto* brain = roleObj->AddComponent<game::RoleAI>();
+  // Gang members pick fights with rival gangs they meet; everyone else only answers.
+  const bool gang = type == RT::红色_乡下人 || type == RT::黄色_歹徒 || type == RT::紫色_匪徒 || type == RT::黑色_黑手党;
+  brain->feudRange = gang ? 15.0f : 0.0f;
+  // Wider than a running character's turning circle (about 0.45 m), or it circles a path corner
+  // or a car door for ever instead of reaching it.
+  brain->cornerRadius = 0.5f;
   // Everything solid in the city stands on the default layer; cars can be stood on too.
   pc->groundLayers = (1u << AnimatorStates::default_layer) | (1u << AnimatorStates::car_layer);
   pc->wallRunLayers = 1u << AnimatorStates::default_layer;

@@ -37,6 +37,8 @@ class CarControllerBase : public engine::Component {
   engine::Ref<engine::SceneObject> readyUpCarPos;  // the door spot a role walks to
   engine::Ref<engine::SceneObject> sit;            // the seat
   engine::Ref<engine::SceneObject> leftHand, rightHand, foot1, foot2;  // where hands and feet go
+  // Run once a police officer is out of the car: the officer's brain turns to the hunt on foot.
+  std::function<void()> policeAct;
 
   // Takes damage from a weapon, a blast or a crash; attacker may be null (a blast).
   virtual void VerdictDead(float damage, PlayerInfo* attacker) = 0;
@@ -62,6 +64,12 @@ class CarControllerBase : public engine::Component {
     RoleDownCar();
     if (act) act();
   }
+  // Seats a computer driver at once, without the walk to the door (a spawned traffic or police
+  // driver). A vehicle with no quicker way seats it through its door.
+  virtual void QuickUpCar(PlayerInfo* player);
+  // The driver gets out through the door (quicklyCar: without the exit animation); policeAct runs
+  // once the driver is out. A vehicle with no door sequence of its own puts the driver out at once.
+  virtual void DownCarOpenDoor(AnimatorStates::DownCarState downCar, bool quicklyCar);
 };
 
 }  // namespace game

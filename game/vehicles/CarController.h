@@ -124,12 +124,12 @@ class CarController : public CarControllerBase, public IUpdate {
 
   // ---- getting in and out ----
   void UpCar(PlayerInfo* player, std::function<void()> action) override;
-  void QuickUpCar(PlayerInfo* player);
+  void QuickUpCar(PlayerInfo* player) override;
   void UpCarOpenDoor(PlayerInfo* player) override;
   void GetOutCar(AnimatorStates::DownCarState downCar) override;
   void Upcar();
   void DownCar(AnimatorStates::DownCarState downCar) override;
-  void DownCarOpenDoor(AnimatorStates::DownCarState downCar, bool quicklyCar);
+  void DownCarOpenDoor(AnimatorStates::DownCarState downCar, bool quicklyCar) override;
   void RoleDown();
   void RoleDownCar() override;
   void CancelCarRole();

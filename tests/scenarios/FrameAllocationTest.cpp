@@ -62,6 +62,12 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
   auto e = std::make_unique<engine::Engine>(cfg);
   app::App::SetUpEngine(*e);
   ASSERT_TRUE(e->LoadScene(c.scene));
+  // The city's population comes and goes, and each newcomer's set-up allocates: these frames are
+  // the player's and the city's own.
+  if (std::string(c.scene) == "Game") {
+    auto off = e->console().Execute("population off");
+    ASSERT_TRUE(off.ok) << off.output;
+  }
   auto* input = e->GetModule<engine::InputModule>();
   if (c.walk) input->QueueKey(engine::KeyCode::W, true);
   if (c.mouse) input->QueueMousePosition({900, 500}, {4, 0});

@@ -96,7 +96,9 @@ TEST_F(RoleRun, AKnockOfThreeThousandLaysThePlayerDownAndItIsUpAgainWithinFiveSe
 }
 
 TEST_F(RoleRun, ACrowdStandsAroundThePlayerByGroup) {
-  Run r = Play(R"({"t": 0.5, "cmd": "crowd 30"}
+  // Without the city's own pedestrians: only the crowd is counted.
+  Run r = Play(R"({"t": 0.0, "cmd": "population off"}
+{"t": 0.5, "cmd": "crowd 30"}
 {"t": 1.0, "cmd": "crowd 5 grayRole"}
 {"t": 1.5, "cmd": "kill nearest"}
 )",
