@@ -531,8 +531,15 @@ void Animator::SolveIKAndWrite() {
   skinDirty_ = true;
   if (!writeBoneTransforms) return;
   const auto& local = pose_.local();
-  for (size_t b = 0; b < boneObjects_.size() && b < local.size(); ++b)
-    if (Transform* t = boneObjects_[b]) t->SetLocalPositionAndRotation(local[b].position, local[b].rotation);
+  // Most bones of a standing figure hold still from one frame to the next: a bone whose pose is
+  // what its transform already holds is not written, so nothing below it is told it moved.
+  for (size_t b = 0; b < boneObjects_.size() && b < local.size(); ++b) {
+    Transform* t = boneObjects_[b];
+    if (!t) continue;
+    // The transform keeps the normalised rotation; compare with what it would keep.
+    if (t->localPosition() == local[b].position && t->localRotation() == glm::normalize(local[b].rotation)) continue;
+    t->SetLocalPositionAndRotation(local[b].position, local[b].rotation);
+  }
 }
 
 // ---------------------------------------------------------------- events
