@@ -596,8 +596,11 @@ const std::vector<glm::mat4>& Animator::boneMatrices() const {
   const auto& inv = skeleton_->inverseBindModel();
   for (int b = 0; b < n; ++b) {
     const BoneTransform& m = pose_.model(b);
-    skin_[static_cast<size_t>(b)] =
-        glm::translate(glm::mat4(1.0f), m.position) * glm::mat4_cast(m.rotation) * inv[static_cast<size_t>(b)];
+    // The bone's model matrix built straight from its rotation and position: the same numbers as
+    // translate(position) * mat4_cast(rotation), without the matrix product.
+    glm::mat4 model = glm::mat4_cast(m.rotation);
+    model[3] = glm::vec4(m.position, 1.0f);
+    skin_[static_cast<size_t>(b)] = model * inv[static_cast<size_t>(b)];
   }
   return skin_;
 }
