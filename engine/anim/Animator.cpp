@@ -531,8 +531,15 @@ void Animator::SolveIKAndWrite() {
   skinDirty_ = true;
   if (!writeBoneTransforms) return;
   const auto& local = pose_.local();
-  for (size_t b = 0; b < boneObjects_.size() && b < local.size(); ++b)
-    if (Transform* t = boneObjects_[b]) t->SetLocalPositionAndRotation(local[b].position, local[b].rotation);
+  // Most bones of a standing figure hold still from one frame to the next: a bone whose pose is
+  // what its transform already holds is not written, so nothing below it is told it moved.
+  for (size_t b = 0; b < boneObjects_.size() && b < local.size(); ++b) {
+    Transform* t = boneObjects_[b];
+    if (!t) continue;
+    // The transform keeps the normalised rotation; compare with what it would keep.
+    if (t->localPosition() == local[b].position && t->localRotation() == glm::normalize(local[b].rotation)) continue;
+    t->SetLocalPositionAndRotation(local[b].position, local[b].rotation);
+  }
 }
 
 // ---------------------------------------------------------------- events
@@ -589,8 +596,11 @@ const std::vector<glm::mat4>& Animator::boneMatrices() const {
   const auto& inv = skeleton_->inverseBindModel();
   for (int b = 0; b < n; ++b) {
     const BoneTransform& m = pose_.model(b);
-    skin_[static_cast<size_t>(b)] =
-        glm::translate(glm::mat4(1.0f), m.position) * glm::mat4_cast(m.rotation) * inv[static_cast<size_t>(b)];
+    // The bone's model matrix built straight from its rotation and position: the same numbers as
+    // translate(position) * mat4_cast(rotation), without the matrix product.
+    glm::mat4 model = glm::mat4_cast(m.rotation);
+    model[3] = glm::vec4(m.position, 1.0f);
+    skin_[static_cast<size_t>(b)] = model * inv[static_cast<size_t>(b)];
   }
   return skin_;
 }

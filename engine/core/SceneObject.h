@@ -100,11 +100,15 @@ class SceneObject : public Object {
     watcher_ = w;
     watchSlot_ = w ? slot : -1;
     changeReported_ = false;
+    transform_.Observe();
   }
   // A change was reported and not acknowledged yet.
   bool changeReported() const { return changeReported_; }
   // The watcher has taken the reported change in; the next change is reported again.
-  void AcknowledgeChange() { changeReported_ = false; }
+  void AcknowledgeChange() {
+    changeReported_ = false;
+    transform_.Observe();
+  }
 
  private:
   friend class Scene;

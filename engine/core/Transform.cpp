@@ -34,10 +34,18 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::MarkDirty() {
   ++globalVersion_;
+  MarkSubtree();
+}
+
+// A bone chain written parent first, or a body moved twice in a frame, costs one pass over what
+// was seen in between rather than the whole tree below each write.
+void Transform::MarkSubtree() {
   dirty_ = true;
+  observed_ = false;
   ++version_;
   gameObject_->NotifyChange();
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    if (c->observed_) c->MarkSubtree();
 }
 
 void Transform::UpdateWorld() const {
@@ -53,6 +61,7 @@ void Transform::UpdateWorld() const {
   }
   worldPosition_ = glm::vec3(world_[3]);
   dirty_ = false;
+  observed_ = true;  // the parent was brought up to date (and so seen) above
 }
 
 void Transform::DetachFromParent() {

@@ -74,9 +74,13 @@ class Transform {
   glm::vec3 TransformVector(const glm::vec3& v) const;
   glm::vec3 InverseTransformVector(const glm::vec3& v) const;
 
-  // Bumped whenever this transform's world pose may have changed (own write or an ancestor's), so
-  // physics and rendering can tell a teleport from their own write-back.
-  uint64_t version() const { return version_; }
+  // Changes whenever this transform's world pose may have changed (own write or an ancestor's), so
+  // physics and rendering can tell a teleport from their own write-back. Only equality means
+  // anything: a pose written again before anyone looked keeps the number it had.
+  uint64_t version() const {
+    Observe();
+    return version_;
+  }
   // Bumped on every pose change anywhere: nothing moved since a reading means no sync is needed.
   static uint64_t globalVersion() { return globalVersion_; }
 
@@ -84,6 +88,11 @@ class Transform {
   friend class SceneObject;
   friend class Scene;
   void MarkDirty();
+  void MarkSubtree();
+  // Someone has seen this pose or its version: the next write must reach it again.
+  void Observe() const {
+    for (const Transform* t = this; t && !t->observed_; t = t->parent_) t->observed_ = true;
+  }
   void UpdateWorld() const;
   void DetachFromParent();
 
@@ -95,6 +104,10 @@ class Transform {
   glm::vec3 localScale_{1.0f};
 
   mutable bool dirty_ = true;
+  // Seen since the last write reached it. Writes stop at a child no one has seen since: it and
+  // everything below it are still dirty, with new versions and their watchers told. So a seen
+  // transform's parents have all been seen too.
+  mutable bool observed_ = false;
   mutable glm::mat4 world_{1.0f};
   mutable glm::vec3 worldPosition_{0.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -108,6 +108,7 @@ PhysicsWorld::PhysicsWorld() : bt_(std::make_unique<Bullet>()) {
   events_.reserve(256);
   dispatching_.reserve(256);
   moved_.reserve(256);
+  castCandidates_.reserve(64);
   if (Engine* e = Engine::Current())
     e->RegisterDumpSection("physics", [this] {
       return nlohmann::json{{"bodies", bodies_.size()},

@@ -29,6 +29,13 @@ class WheelCollider;
 
 namespace physics_detail {
 struct StaticChunk;
+// A convex sweep's candidate: how far along the sweep it could first be touched, and where in
+// Bullet's own visiting order it comes.
+struct SweepCandidate {
+  btCollisionObject* object;
+  float entry;
+  int order;
+};
 }
 
 // The Bullet world as an engine module. Each fixed step it takes in moved transforms, steps Bullet
@@ -197,6 +204,7 @@ class PhysicsWorld : public EngineModule, private ObjectWatcher {
   std::vector<int> chunkHits_;
   std::vector<btCollisionObject*> overlapObjects_;
   std::vector<const Collider*> castInside_;
+  std::vector<physics_detail::SweepCandidate> castCandidates_;
   std::vector<Collider*> pendingColliders_;
   std::vector<Rigidbody*> pendingBodies_;
   std::vector<Collider*> flushColliders_;

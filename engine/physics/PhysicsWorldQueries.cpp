@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
@@ -23,6 +24,7 @@
 namespace engine {
 
 using physics_detail::ResolveCollider;
+using physics_detail::SweepCandidate;
 using physics_detail::TagOf;
 
 namespace {
@@ -305,6 +307,41 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
   return out;
 }
 
+namespace {
+
+// Where the sweep's path first meets a candidate's broadphase box grown by the cast shape's box.
+// Bullet grows every object's box by its contact threshold, far more than the 0.001 at which its
+// time of impact stops, so no hit on the object comes before this.
+float SweepEntry(const btVector3& from, const btVector3& delta, const btVector3& mn, const btVector3& mx) {
+  float enter = 0.0f, leave = 1.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(delta[i]) < 1e-12f) {
+      if (from[i] < mn[i] || from[i] > mx[i]) return std::numeric_limits<float>::infinity();
+      continue;
+    }
+    float a = (mn[i] - from[i]) / delta[i], b = (mx[i] - from[i]) / delta[i];
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+  }
+  if (enter > leave + 1e-4f) return std::numeric_limits<float>::infinity();
+  // Rounding in the slab test: a little earlier is always safe.
+  return std::max(0.0f, enter - 1e-4f);
+}
+
+// Only convex shapes, or compounds of them, have their hits inside the grown box for sure; a
+// mesh's triangle casts get no such promise and are always swept.
+bool EntryHolds(const btCollisionShape* s) {
+  if (s->isConvex()) return true;
+  if (!s->isCompound()) return false;
+  const auto* cs = static_cast<const btCompoundShape*>(s);
+  for (int i = 0; i < cs->getNumChildShapes(); ++i)
+    if (!EntryHolds(cs->getChildShape(i))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& from, const glm::quat& rot,
                               const glm::vec3& direction, float maxDistance, uint32_t mask,
                               QueryTriggerInteraction q, RaycastHit* hit) {
@@ -326,6 +363,11 @@ bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& fr
     Collider* best = nullptr;
     glm::vec3 point{0.0f}, normal{0.0f};
     int triangle = -1;
+    // The nearest hit so far, and the visiting order of its object: candidates are swept nearest
+    // first, so of two hits at the same fraction the one Bullet would have met first is kept.
+    float bestFraction = 1.0f;
+    int bestOrder = -1;
+    int order = 0;
     // A single convex shape the cast starts in is never reported: skip it before Bullet sweeps
     // it (a sweep from inside costs a penetration solve), after the cheap tests.
     bool needsCollision(btBroadphaseProxy* p) const override {
@@ -336,8 +378,18 @@ bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& fr
       if (!s->isConvex() || !TestAabbAgainstAabb2(startMin, startMax, p->m_aabbMin, p->m_aabbMax)) return true;
       return !ShapeOverlaps(*query, start, s, o->getWorldTransform());
     }
+    // Whether the query's start can touch a shape at all: boxes apart by more than the overlap
+    // test's reach cannot.
+    bool StartMayTouch(const btCollisionShape* s, const btTransform& pose) const {
+      if (!s->isConvex()) return true;
+      btVector3 mn, mx;
+      s->getAabb(pose, mn, mx);
+      const btVector3 reach(1e-3f, 1e-3f, 1e-3f);
+      return TestAabbAgainstAabb2(startMin - reach, startMax + reach, mn, mx);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-      if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+      const bool nearer = r.m_hitFraction < bestFraction || (r.m_hitFraction == bestFraction && order < bestOrder);
+      if (!nearer) return m_closestHitFraction;
       const btCollisionObject* o = r.m_hitCollisionObject;
       bool standalone = TagOf(o)->collider != nullptr;
       int idx = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -349,12 +401,14 @@ bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& fr
         if (std::find(inside->begin(), inside->end(), c) != inside->end()) return m_closestHitFraction;
         const btCollisionShape* s;
         btTransform pose;
-        if (ColliderShape(c, o, single ? -1 : idx, s, pose) && ShapeOverlaps(*query, start, s, pose)) {
+        if (ColliderShape(c, o, single ? -1 : idx, s, pose) && StartMayTouch(s, pose) &&
+            ShapeOverlaps(*query, start, s, pose)) {
           inside->push_back(c);  // started inside or touching: never reported
           return m_closestHitFraction;
         }
       }
-      m_closestHitFraction = r.m_hitFraction;
+      bestFraction = m_closestHitFraction = r.m_hitFraction;
+      bestOrder = order;
       best = c;
       point = bt::V(r.m_hitPointLocal);
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
@@ -362,6 +416,26 @@ bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& fr
       normal = glm::normalize(bt::V(n));
       triangle = standalone ? idx : -1;
       return r.m_hitFraction;
+    }
+  };
+  // Bullet's own sweep visits the broadphase's candidates in tree order and sweeps every one of
+  // them, however far beyond the nearest hit so far. This visits the same candidates (same ray,
+  // same grown boxes), then sweeps them nearest box first and stops at the first that starts
+  // beyond the nearest hit: a character's probe no longer sweeps the ground slab under the street
+  // it stands on.
+  struct Visit : btBroadphaseRayCallback {
+    Cb* cb;
+    std::vector<SweepCandidate>* out;
+    btVector3 from, delta, castMin, castMax;
+    int order = 0;
+    bool process(const btBroadphaseProxy* p) override {
+      auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+      if (!cb->needsCollision(o->getBroadphaseHandle())) return true;
+      const float entry = EntryHolds(o->getCollisionShape())
+                              ? SweepEntry(from, delta, p->m_aabbMin - castMax, p->m_aabbMax - castMin)
+                              : 0.0f;
+      out->push_back({o, entry, order++});
+      return true;
     }
   };
   Cb cb;
@@ -373,9 +447,56 @@ bool PhysicsWorld::ConvexCast(const btCollisionShape& shape, const glm::vec3& fr
   shape.getAabb(t0, cb.startMin, cb.startMax);
   castInside_.clear();
   cb.inside = &castInside_;
-  bt_->world.convexSweepTest(static_cast<const btConvexShape*>(&shape), t0, t1, cb, 0.0f);
+
+  const auto* cast = static_cast<const btConvexShape*>(&shape);
+  btVector3 castMin, castMax;
+  {
+    // The cast shape's box as Bullet's sweep grows the broadphase's boxes by it.
+    btVector3 linVel, angVel;
+    btTransformUtil::calculateVelocity(t0, t1, 1.0f, linVel, angVel);
+    btTransform r;
+    r.setIdentity();
+    r.setRotation(t0.getRotation());
+    cast->calculateTemporalAabb(r, btVector3(0, 0, 0), angVel, 1.0f, castMin, castMax);
+  }
+  Visit visit;
+  const btVector3 rayDelta = t1.getOrigin() - t0.getOrigin();
+  const btVector3 rayDir = rayDelta.fuzzyZero() ? btVector3(0, 0, 0) : rayDelta.normalized();
+  for (int i = 0; i < 3; ++i) {
+    visit.m_rayDirectionInverse[i] = rayDir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / rayDir[i];
+    visit.m_signs[i] = visit.m_rayDirectionInverse[i] < 0.0f;
+  }
+  visit.m_lambda_max = rayDir.dot(rayDelta);
+  visit.cb = &cb;
+  castCandidates_.clear();
+  visit.out = &castCandidates_;
+  visit.from = t0.getOrigin();
+  visit.delta = rayDelta;
+  visit.castMin = castMin;
+  visit.castMax = castMax;
+  bt_->broadphase.rayTest(t0.getOrigin(), t1.getOrigin(), visit, castMin, castMax);
+
+  // Nearest first, ties in visiting order. A handful each, and no buffer to allocate as
+  // std::stable_sort would.
+  for (size_t i = 1; i < castCandidates_.size(); ++i) {
+    SweepCandidate k = castCandidates_[i];
+    size_t j = i;
+    for (; j > 0 && castCandidates_[j - 1].entry > k.entry; --j) castCandidates_[j] = castCandidates_[j - 1];
+    castCandidates_[j] = k;
+  }
+  for (const SweepCandidate& k : castCandidates_) {
+    if (k.entry > cb.bestFraction) break;  // this and every later one start beyond the nearest hit
+    if (cb.bestFraction == 0.0f && k.order > cb.bestOrder) continue;  // Bullet stops at a hit at 0
+    cb.order = k.order;
+    // Bullet lets through only what is nearer than the nearest so far; a tie with an object it
+    // would have met first must get through too.
+    cb.m_closestHitFraction = k.order < cb.bestOrder ? std::nextafter(cb.bestFraction, 2.0f) : cb.bestFraction;
+    btCollisionWorld::objectQuerySingle(cast, t0, t1, k.object, k.object->getCollisionShape(),
+                                        k.object->getWorldTransform(), cb, 0.0f);
+    cb.m_closestHitFraction = cb.bestFraction;
+  }
   if (!cb.best) return false;
-  FillHit(hit, cb.best, cb.point, cb.normal, cb.m_closestHitFraction * dist, cb.triangle);
+  FillHit(hit, cb.best, cb.point, cb.normal, cb.bestFraction * dist, cb.triangle);
   return true;
 }
 

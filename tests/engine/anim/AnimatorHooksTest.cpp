@@ -216,6 +216,41 @@ TEST_F(AnimatorRootMotion, BoneObjectsFollowThePose) {
   EXPECT_LT(glm::distance(a->pivotPosition(), (foot->position() + right) * 0.5f), 1e-5f);
 }
 
+// A bone the pose holds still is not written again: it and what hangs from it keep their versions
+// (nothing below it needs telling), while a swinging bone's chain changes every frame, and a
+// model moved as a whole still reaches every bone.
+TEST_F(AnimatorRootMotion, OnlyBonesThatMoveAreWritten) {
+  auto clip = Swing("wave", 1.0f, true, "RightUpperArm", kX, 0.0f, 90.0f);
+  clip->AddRotationKey("LeftLowerLeg", 0.0f, Mathf::AngleAxis(30.0f, kX));
+  clip->AddRotationKey("LeftLowerLeg", 1.0f, Mathf::AngleAxis(30.0f, kX));
+  SceneObject* o = MakeModel(OneLoop(clip));
+  auto* a = o->GetComponent<Animator>();
+  engine.RunFrames(2);
+  Transform* knee = a->GetBoneTransform(HumanBone::LeftLowerLeg);
+  Transform* foot = a->GetBoneTransform(HumanBone::LeftFoot);
+  Transform* hand = a->GetBoneTransform(HumanBone::RightHand);
+  ASSERT_TRUE(knee && foot && hand);
+  SceneObject* held = engine.scene().CreateObject("held", hand->gameObject());
+  const glm::vec3 footBefore = foot->position();
+  const uint64_t kneeV = knee->version(), footV = foot->version();
+  uint64_t handV = hand->version(), heldV = held->transform()->version();
+  for (int i = 0; i < 3; ++i) {
+    engine.RunFrames(1);
+    EXPECT_EQ(knee->version(), kneeV) << "frame " << i;
+    EXPECT_EQ(foot->version(), footV) << "frame " << i;
+    EXPECT_NE(hand->version(), handV) << "frame " << i;
+    EXPECT_NE(held->transform()->version(), heldV) << "frame " << i;
+    handV = hand->version();
+    heldV = held->transform()->version();
+    EXPECT_LT(glm::distance(held->transform()->position(), hand->position()), 1e-5f);
+  }
+  EXPECT_LT(glm::distance(foot->position(), footBefore), 1e-6f);
+  EXPECT_NEAR(Mathf::Angle(knee->localRotation(), Mathf::AngleAxis(30.0f, kX)), 0.0f, 0.01f);
+  o->transform()->SetPosition({0, 0, 3});
+  EXPECT_NE(foot->version(), footV);
+  EXPECT_NEAR(foot->position().z - footBefore.z, 3.0f, 1e-5f);
+}
+
 TEST_F(AnimatorRootMotion, MisplacedBoneObjectIsLeftAloneWithAWarning) {
   Log::StartCapture();
   SceneObject* o = engine.scene().CreateObject("m");

@@ -272,6 +272,50 @@ TEST_F(QueryTest, MeshIsHitFromItsFrontSide) {
   EXPECT_NEAR(h.distance, 4.9f, 1e-3f);
 }
 
+// Casts sweep their candidates nearest box first and stop at the first that starts beyond the
+// nearest hit. Down onto layered ground (a slab of its own, merged street boxes on it, a mesh and
+// a moving crate), from above and from below: always the nearest surface, at its distance.
+TEST_F(QueryTest, CastsReportTheNearestOfLayeredGround) {
+  Box("slab", {0, -0.5f, 0}, {300, 1, 300}, 10);  // too wide for a chunk: an object of its own
+  Box("street", {0, 0.1f, 0}, {6, 0.2f, 6}, 10);  // top at 0.2, merged with its neighbours
+  Box("kerb", {3.5f, 0.15f, 0}, {1, 0.3f, 6}, 10);  // top at 0.3
+  Box("step", {3.5f, 0.45f, 2}, {1, 0.3f, 1}, 11);  // top at 0.6, on another layer
+  auto mesh = std::make_shared<CollisionMesh>();
+  ASSERT_TRUE(mesh->Set({{-5, 1, 10}, {-5, 1, 20}, {5, 1, 20}, {5, 1, 10}}, {0, 1, 2, 0, 2, 3}));
+  SceneObject* ramp = scene.CreateObject("ramp");
+  ramp->SetLayer(10);
+  ramp->AddComponent<MeshCollider>()->SetMesh(mesh);
+  SceneObject* lid = Box("lid", {0, 0.6f, 15}, {2, 0.2f, 2}, 10);  // under the mesh, top at 0.7
+  lid->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Physics::SyncTransforms();
+  struct Case {
+    const char* what;
+    glm::vec3 from;
+    glm::vec3 dir;
+    uint32_t mask;
+    const char* expect;
+    float distance;  // of the sphere's centre, radius 0.1
+  };
+  const uint32_t ground = 1u << 10, both = ground | (1u << 11);
+  const Case cases[] = {
+      {"street over the slab", {0, 0.8f, 0}, {0, -1, 0}, ground, "street", 0.5f},
+      {"kerb over street and slab", {3.5f, 0.8f, -1}, {0, -1, 0}, ground, "kerb", 0.4f},
+      {"step over the kerb", {3.5f, 0.8f, 2}, {0, -1, 0}, both, "step", 0.1f},
+      {"step out of the mask", {3.5f, 0.8f, 2}, {0, -1, 0}, ground, "kerb", 0.4f},
+      {"slab beside the street", {10, 0.8f, 0}, {0, -1, 0}, ground, "slab", 0.7f},
+      {"mesh over the lid", {0, 3, 15}, {0, -1, 0}, ground, "ramp", 1.9f},
+      {"lid from below the mesh", {0, 0.9f, 15}, {0, -1, 0}, ground, "lid", 0.1f},
+      {"along the street, the kerb's side", {0, 0.25f, -1}, {1, 0, 0}, ground, "kerb", 2.9f},
+      {"starting inside the step: the kerb below", {3.5f, 0.5f, 2}, {0, -1, 0}, both, "kerb", 0.1f},
+  };
+  for (const Case& c : cases) {
+    RaycastHit h;
+    ASSERT_TRUE(Physics::SphereCast(c.from, 0.1f, c.dir, h, 5.0f, c.mask)) << c.what;
+    EXPECT_EQ(NameOf(h, true), c.expect) << c.what;
+    EXPECT_NEAR(h.distance, c.distance, 2e-3f) << c.what;
+  }
+}
+
 TEST_F(QueryTest, DamagedMeshIsReportedAndLosesNothing) {
   auto mesh = std::make_shared<CollisionMesh>();
   std::string err;
