@@ -48,7 +48,8 @@ class CombatRun : public ::testing::Test {
 };
 
 TEST_F(CombatRun, ThePistolKillsTheCivilianAfterAsManyHitsAsItsHealthTakes) {
-  Run r = Play(R"({"t": 1.0, "cmd": "spawn grayRole 5"}
+  Run r = Play(R"({"t": 0.0, "cmd": "population off"}
+{"t": 1.0, "cmd": "spawn grayRole 5"}
 {"t": 1.5, "cmd": "give 格洛克手枪"}
 {"t": 2.0, "cmd": "fire 20"}
 )",
@@ -57,8 +58,11 @@ TEST_F(CombatRun, ThePistolKillsTheCivilianAfterAsManyHitsAsItsHealthTakes) {
   ASSERT_FALSE(r.frames.empty());
   EXPECT_NE(r.process.stdoutText.find("give: gave 格洛克手枪"), std::string::npos) << r.process.stdoutText;
   const nlohmann::json& last = r.frames.back();
-  const nlohmann::json& hits = last["combat"]["hits"];
-  // The civilian's 60 hit points at the pistol's 5 a shot.
+  // The civilian's 60 hit points at the pistol's 5 a shot; its fists on the player in between
+  // (it turns on whoever hurts it) are left out.
+  nlohmann::json hits = nlohmann::json::array();
+  for (const nlohmann::json& h : last["combat"]["hits"])
+    if (h["attacker"] == "主角") hits.push_back(h);
   ASSERT_EQ(hits.size(), 12u) << hits.dump();
   for (size_t i = 0; i < hits.size(); ++i) {
     EXPECT_EQ(hits[i]["attacker"], "主角");

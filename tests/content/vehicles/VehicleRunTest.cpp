@@ -34,7 +34,8 @@ class VehicleRun : public ::testing::Test {
   };
   Run Play(const std::string& script, float seconds, int every = 3) {
     std::string in = (dir_ / "script.jsonl").string(), out = (dir_ / "dump.jsonl").string();
-    std::ofstream(in) << script;
+    // The city's own pedestrians and officers stay away: the counts below are of the roles a run makes.
+    std::ofstream(in) << R"({"t": 0.0, "cmd": "population off"})" << "\n" << script;
     Run r;
     r.process = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", "Game", "--input", in, "--seconds",
                                       std::to_string(seconds), "--dump-every", std::to_string(every), "--dump", out,
