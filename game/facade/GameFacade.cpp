@@ -74,6 +74,12 @@ void GameFacade::Awake() {
     uiButton = c->GetComponentInChildren<WeaponButton>(true);
     uImanage = c->GetComponent<UImanage>();
   }
+  if (UImanage* m = uImanage.get()) {
+    engine::Ref<GameFacade> me(this);
+    m->showMaxMap = [me] {
+      if (GameFacade* f = me.get()) f->GetMaxMap();
+    };
+  }
   if (WeaponButton* b = uiButton.get()) b->SetWeaponButton();
   // 13. The status tick.
   engine::Ref<GameFacade> self(this);
@@ -221,8 +227,11 @@ void GameFacade::SetCameraLookShop(const engine::Transform* setPos) {
     cam->transform()->SetPositionAndRotation(setPos->position(), setPos->rotation());
 }
 
-// Unbuilt (listed in the README): the menus' death panel and the mission givers.
-void GameFacade::ShowDeadPanle() {}
+void GameFacade::ShowDeadPanle() {
+  if (UImanage* m = uImanage.get()) m->ShowDeadPanle();
+}
+
+// Unbuilt (listed in the README): the mission givers.
 void GameFacade::TaskContinue2(const std::string&, AnimatorStates::RoleType) {}
 
 WeaponBase* GameFacade::AddWeapon(engine::SceneObject* obj, AnimatorStates::WeaponType type) {
