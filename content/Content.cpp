@@ -10,6 +10,7 @@
 #include "content/dev/MotionTestScene.h"
 #include "content/dev/RagdollTestScene.h"
 #include "content/dev/RenderTestScene.h"
+#include "content/menus/MenusContent.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui/HudContent.h"
 #include "content/ui_atlas/UiAtlas.h"
@@ -34,6 +35,7 @@ void RegisterAll(engine::Engine& e) {
   city::CityScene::Register(e);
   CharacterContent::Register(e);
   HudContent::Register(e);
+  MenusContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

@@ -48,6 +48,8 @@ class UImanage : public engine::Component {
       carAddSpeedSd;
   // Settings sliders; mainVolume feeds ControlMainVolume.
   engine::Ref<engine::Slider> sound, music, viewDistance, screenSpeed, dictanceCamera, mainVolume;
+  // The upgrade page's own level and experience texts (the HUD's are hidden while it shows).
+  engine::Ref<engine::Text> upgradeLevel, upgradeExperience;
   engine::Ref<engine::Text> qualityText, languageText;  // the chosen quality level and language
   engine::Ref<engine::RectTransform> taskList;            // the quest list's container
   engine::Ref<engine::RectTransform> legend;              // the legend panel's rectangle

@@ -62,7 +62,10 @@ void UpgradeMenu::Fill(UImanage& ui, const UserData& d) {
   const int needed = HudStatus::NeededExperience(d.Leave);
   if (engine::Slider* s = ui.expSd.get())
     s->SetValueWithoutNotify(HudStatus::Fill(100.0f * static_cast<float>(d.Experience) / static_cast<float>(needed)));
-  if (engine::Text* t = ui.experience.get()) t->text = std::to_string(d.Experience) + "/" + std::to_string(needed);
+  const std::string progress = std::to_string(d.Experience) + "/" + std::to_string(needed);
+  if (engine::Text* t = ui.experience.get()) t->text = progress;
+  if (engine::Text* t = ui.upgradeLevel.get()) t->text = std::to_string(d.Leave);
+  if (engine::Text* t = ui.upgradeExperience.get()) t->text = progress;
   UpdateSd(ui, d);
 }
 
