@@ -30,7 +30,7 @@ engine::Routine DeathMenu::ResetPos(engine::Ref<UImanage> ref) {
   co_await engine::Seconds(first);
   UImanage* ui = ref.get();
   FacadeServices* f = ui ? ui->facade.get() : nullptr;
-  PlayerInfo* hero = ui ? ui->hero.get() : nullptr;
+  PlayerInfo* hero = ui ? ui->Hero() : nullptr;
   if (!f) f = FacadeServices::Instance();
   if (hero && f) {
     engine::SceneObject* root = hero->rootTransform ? hero->rootTransform.get() : hero->gameObject();
@@ -50,7 +50,7 @@ engine::Routine DeathMenu::ResetPos(engine::Ref<UImanage> ref) {
   if (!ui) co_return;
   if (engine::SceneObject* d = ui->deadPanel.get()) d->SetActive(false);
   if (FacadeServices* fs = ui->facade.get()) fs->PlayUiSound("ui/menuChange");
-  if (PlayerInfo* h = ui->hero.get()) h->Init();
+  if (PlayerInfo* h = ui->Hero()) h->Init();
 }
 
 }  // namespace game

@@ -80,7 +80,7 @@ void SettingsMenu::SetQuality(UImanage& ui, UserData& d, int index) {
 
 void SettingsMenu::SetCamera(UImanage& ui) {
   engine::Slider* s = ui.dictanceCamera.get();
-  PlayerInfo* hero = ui.hero.get();
+  PlayerInfo* hero = ui.Hero();
   if (!s || !hero) return;
   if (PlayerController* pc = hero->PlayerC.get()) pc->SetCameraZoom(s->value());
 }

@@ -32,6 +32,12 @@ void UImanage::UiReset() {
   SetCamera();
 }
 
+PlayerInfo* UImanage::Hero() {
+  if (!hero)
+    if (FacadeServices* f = facade ? facade.get() : FacadeServices::Instance()) hero = f->MainPlayer.get();
+  return hero.get();
+}
+
 std::string UImanage::OpenPage() const {
   auto shown = [](const engine::Ref<engine::SceneObject>& o) { return o && o->activeInHierarchy(); };
   if (shown(UpgradePanel)) return "upgrade";
@@ -78,7 +84,7 @@ void UImanage::UpdateSd() {
 
 void UImanage::AddSp(int index) {
   FacadeServices* f = facade.get();
-  if (!f || !UpgradeMenu::AddSp(f->userData, hero.get(), index)) return;
+  if (!f || !UpgradeMenu::AddSp(f->userData, Hero(), index)) return;
   UpdateSd();
   f->userData.SaveUserData();
 }
@@ -129,7 +135,7 @@ void UImanage::AddMoney() {
     FacadeServices* fs = ui ? ui->facade.get() : nullptr;
     if (!fs) return;
     fs->userData.Moneys += 1000;
-    if (PlayerInfo* h = ui->hero.get())
+    if (PlayerInfo* h = ui->Hero())
       fs->ShowTextUi(h->transform()->position() + glm::vec3(0.0f, 3.0f, 0.0f), UiTexts::Get("现金+1000"), 3.0f);
     fs->userData.SaveUserData();
     if (engine::Text* t = ui->shopMoney.get()) t->text = std::to_string(fs->userData.Moneys);

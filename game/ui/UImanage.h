@@ -64,6 +64,9 @@ class UImanage : public engine::Component {
   // Centres the pause page's large map on the player (the facade's GetMaxMap).
   std::function<void()> showMaxMap;
 
+  // The player's role: the one found at start-up, or the facade's now when the player came later.
+  PlayerInfo* Hero();
+
   void ControlMainVolume(float v);
   void ControlBgmVolume();
   void ControlSoundVolume();

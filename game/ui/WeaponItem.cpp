@@ -49,7 +49,7 @@ engine::Routine WeaponItem::WaitObj(engine::Ref<WeaponItem> self) {
     item->isWeapon = true;
     item->weaponPrice = item->wd.buttlePrice;
     item->maxButtleNum = w->maxButtle;
-    item->showObj = item->buttleTransform;
+    item->showObj = item->ShownWhenOwned();
   } else {
     item->isWeapon = false;
     item->maxButtleNum = 0;
@@ -111,11 +111,16 @@ bool WeaponItem::Buy() {
   got->maxButtle = wd.initButtle;
   if (PlayerInfo* p = f->MainPlayer.get()) p->SaveWeapon();
   ResetWeaponPos();  // the weapon model back in its place
-  showObj = buttleTransform;
+  showObj = ShownWhenOwned();
   Remember(showObj.get());
   f->SetWeaponButton();
   f->userData.SaveUserData();
   return true;
+}
+
+engine::Ref<engine::Transform> WeaponItem::ShownWhenOwned() const {
+  // A melee weapon has no ammunition to sell: it stays on show as itself.
+  return wd.nearAttack || !buttleTransform ? weaponTransform : buttleTransform;
 }
 
 void WeaponItem::ResetWeaponPos() {

@@ -42,6 +42,8 @@ class WeaponItem : public engine::Component {
   // weapon; the cash is taken once, after the weapon is the player's.
   bool Buy();
   void ResetWeaponPos();
+  // What stands for the item once owned: the ammunition box of a firearm, a melee weapon itself.
+  engine::Ref<engine::Transform> ShownWhenOwned() const;
   // The model on show onto a pose (the display spot).
   void ShowAt(const engine::Transform* spot);
 

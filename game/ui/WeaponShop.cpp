@@ -121,7 +121,7 @@ void WeaponShop::CloseShop(UImanage& ui) {
   if (FacadeServices* f = ui.facade.get()) {
     // The shop view switched the follow rig off.
     if (engine::SceneObject* rig = f->VirtualCamera.get()) rig->SetActive(true);
-    f->ChangeCamera(ui.hero.get());
+    f->ChangeCamera(ui.Hero());
   }
 }
 
