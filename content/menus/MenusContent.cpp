@@ -13,11 +13,13 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/Text.h"
 #include "game/character/FollowCameraRig.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/WeaponBase.h"
 #include "game/core/AudioManager.h"
 #include "game/facade/GameFacade.h"
+#include "game/ui/FloatingLabel.h"
 #include "game/ui/ShopCollider.h"
 #include "game/ui/UImanage.h"
 #include "game/ui/UiTexts.h"
@@ -213,6 +215,12 @@ nlohmann::json MenusContent::Dump() {
     shop["weapon"] = nullptr;
   }
   j["shop"] = shop;
+  // The floating texts on screen now (what a purchase or the respawn told the player).
+  nlohmann::json messages = nlohmann::json::array();
+  for (game::FloatingLabel* l : engine::Engine::Current()->scene().FindObjectsOfType<game::FloatingLabel>())
+    if (l->gameObject()->activeInHierarchy())
+      if (auto* t = l->gameObject()->GetComponent<engine::Text>(); t && !t->text.empty()) messages.push_back(t->text);
+  j["messages"] = messages;
   return {{"menus", j}};
 }
 

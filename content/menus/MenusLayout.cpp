@@ -73,6 +73,12 @@ void BesideColumn(engine::SceneObject* page) {
 
 void PauseColumn(game::UImanage& ui, engine::Ref<game::UImanage> me) {
   engine::SceneObject* pause = ui.PausePanel.get();
+  // The large map is the plain pause panel's backdrop: the pages open over it.
+  for (engine::Transform* c : pause->transform()->children())
+    if (c->gameObject()->name == "MaxMapFrame") {
+      c->SetSiblingIndex(1);
+      break;
+    }
   struct Entry {
     const char* name;
     const char* key;
@@ -218,6 +224,7 @@ void LegendPanel(game::UImanage& ui, engine::Ref<game::UImanage> me) {
   rt->SetSizeDelta({338, 0});
   rt->SetAnchoredPosition({338, 0});
   legend->SetActive(true);
+  ui.legend = rt;
   if (engine::Transform* title = legend->transform()->childCount() ? legend->transform()->GetChild(0) : nullptr)
     if (auto* t = title->gameObject()->GetComponent<engine::RectTransform>()) t->Set({0.5f, 1}, {0.5f, 1}, {0, -40}, {320, 80});
   struct Entry {

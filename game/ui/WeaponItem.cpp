@@ -1,5 +1,6 @@
 #include "game/ui/WeaponItem.h"
 
+#include <charconv>
 #include <functional>
 
 #include "engine/core/Mathf.h"
@@ -45,6 +46,12 @@ engine::Routine WeaponItem::WaitObj(engine::Ref<WeaponItem> self) {
   FacadeServices* f = item->facade ? item->facade.get() : FacadeServices::Instance();
   PlayerInfo* player = f ? f->MainPlayer.get() : nullptr;
   item->weapon = player ? player->ExitWeapon(item->nowWeaponType) : nullptr;
+  // Weapons bought in an earlier run are made on the hand only when bought, so the role's own
+  // loading of the save found nothing to own: give them again, with the rounds the save keeps.
+  if (!item->weapon && player && f) {
+    GiveSaved(player, f->userData.Weapones);
+    item->weapon = player->ExitWeapon(item->nowWeaponType);
+  }
   if (WeaponBase* w = item->weapon.get()) {
     item->isWeapon = true;
     item->weaponPrice = item->wd.buttlePrice;
@@ -64,6 +71,35 @@ void WeaponItem::Remember(engine::Transform* shown) {
   if (!shown) return;
   oldPos = shown->position();
   oldElq = shown->eulerAngles();
+}
+
+void WeaponItem::GiveSaved(PlayerInfo* player, std::string owned) {
+  if (!player || owned.empty()) return;
+  bool gave = false;
+  size_t start = 0;
+  while (start <= owned.size()) {
+    size_t end = owned.find('^', start);
+    if (end == std::string::npos) end = owned.size();
+    const std::string entry = owned.substr(start, end - start);
+    start = end + 1;
+    const size_t comma = entry.find(',');
+    const std::string name = entry.substr(0, comma);
+    int rounds = 0;
+    if (comma != std::string::npos) {
+      const std::string n = entry.substr(comma + 1);
+      auto [stop, ec] = std::from_chars(n.data(), n.data() + n.size(), rounds);
+      if (ec != std::errc() || stop != n.data() + n.size()) rounds = 0;
+    }
+    for (const auto& [type, row] : AnimatorStates::weaponSearch) {
+      if (row.weaponName != name || player->ExitWeapon(type)) continue;
+      if (WeaponBase* w = GiveWeapon(player, type)) {
+        w->maxButtle = rounds;
+        gave = true;
+      }
+      break;
+    }
+  }
+  if (gave) player->SaveWeapon();
 }
 
 WeaponBase* WeaponItem::GiveWeapon(PlayerInfo* player, AnimatorStates::WeaponType type) {

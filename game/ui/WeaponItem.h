@@ -51,6 +51,9 @@ class WeaponItem : public engine::Component {
   // when the player carries none yet, and owned: what giving the player a weapon does. Null when
   // the player has no such mount.
   static WeaponBase* GiveWeapon(PlayerInfo* player, AnimatorStates::WeaponType type);
+  // Every weapon of the saved owned list ("name,rounds^...") the player does not own yet, given
+  // with its saved rounds, in the list's order.
+  static void GiveSaved(PlayerInfo* player, std::string owned);
 
  private:
   static engine::Routine WaitObj(engine::Ref<WeaponItem> self);
