@@ -77,6 +77,20 @@ void MenusContent::Register(engine::Engine& e) {
                "the firearms list; dead: the death panel and the respawn after it); close: resumes, closes the shop or "
                "slides the legend out",
                engine::Console::Args{1, 1}, Panel);
+  if (!c.Has("sp"))
+    c.Register("sp", "sp N: sets the unspent skill points to N (a whole number, 0 or more)", engine::Console::Args{1, 1},
+               [](const std::vector<std::string>& args) -> engine::Console::Result {
+                 game::GameFacade* f = game::GameFacade::Instance();
+                 if (!f) return {false, "sp: there is no game facade in this scene"};
+                 int n = 0;
+                 const std::string& t = args[0];
+                 auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
+                 if (ec != std::errc() || end != t.data() + t.size() || n < 0)
+                   return {false, "sp: '" + t + "' is not a whole number of 0 or more"};
+                 f->userData.Sp = n;
+                 if (game::UImanage* ui = Menus()) ui->UpdateSd();
+                 return {true, "skill points " + std::to_string(n)};
+               });
   if (!c.Has("slider"))
     c.Register("slider",
                "slider <mainVolume|music|sound|viewDistance|screenSpeed|dictanceCamera> V: moves a settings slider to V "

@@ -46,6 +46,8 @@ engine::Button* Press(engine::SceneObject* parent, const std::string& name, cons
     t->fontSize = fontSize;
     t->alignment = engine::TextAnchor::MiddleCenter;
     t->wrap = false;
+    t->color = glm::vec4(1.0f);
+    t->effect = engine::Text::Effect::Outline;
     label->gameObject()->AddComponent<game::ShownText>()->key = key;
   }
   b->onClick.AddListener(fn);
@@ -253,7 +255,7 @@ void LegendPanel(game::UImanage& ui, engine::Ref<game::UImanage> me) {
 
 void DeadPanel(game::UImanage& ui) {
   engine::SceneObject* dead = ui.deadPanel.get();
-  if (auto* img = dead->GetComponent<engine::Image>()) img->color = {0.35f, 0.02f, 0.02f, 0.55f};
+  if (auto* img = dead->GetComponent<engine::Image>()) img->color = {0.45f, 0.03f, 0.03f, 0.5f};
   if (engine::Transform* title = dead->transform()->childCount() ? dead->transform()->GetChild(0) : nullptr)
     if (auto* t = title->gameObject()->GetComponent<engine::RectTransform>()) t->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {900, 120});
   Label(dead, "RespawnText", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {900, 80}}, "复活中...", 44,
@@ -282,8 +284,9 @@ void ShopPanel(game::UImanage& ui, engine::Ref<game::UImanage> me) {
     engine::Ref<engine::Slider>* slider;
     float max;
   };
-  const Line lines[] = {{"伤害", &ui.damage, &ui.damageSlider, 500.0f},
-                        {"攻速", &ui.speed, &ui.speedSlider, 3.0f},
+  // The catalogue's strongest hit is 100 and its fastest rate 15.
+  const Line lines[] = {{"伤害", &ui.damage, &ui.damageSlider, 100.0f},
+                        {"攻速", &ui.speed, &ui.speedSlider, 15.0f},
                         {"弹药", &ui.ButtleNum, nullptr, 0.0f},
                         {"价格", &ui.weaponPrice, nullptr, 0.0f},
                         {"现金", &ui.shopMoney, nullptr, 0.0f}};
@@ -347,6 +350,9 @@ bool MenusLayout::Build(game::UImanage& ui) {
         title->gameObject()->AddComponent<game::ShownText>()->key = t->text;
   if (engine::Transform* title = ui.shopPanel->transform()->childCount() ? ui.shopPanel->transform()->GetChild(0) : nullptr)
     title->gameObject()->SetActive(false);
+  // The overlays draw over everything else on the canvas (the joystick too) and take its presses.
+  for (engine::SceneObject* p : {ui.shopPanel.get(), ui.PausePanel.get(), ui.LegendPanel.get(), ui.deadPanel.get()})
+    p->transform()->SetSiblingIndex(p->transform()->parent()->childCount() - 1);
   return true;
 }
 
