@@ -58,11 +58,12 @@ class MenusRun : public ::testing::Test {
   std::string stdout_;
 };
 
-// Pause, the music slider to its minimum, resume, quit from the pause panel: the next start plays
-// its music at that level.
+// Pause, the music slider to its minimum, English, the high quality, resume, quit from the pause
+// panel: the next start plays its music at that level, in English and at that quality.
 TEST_F(MenusRun, TheMusicLevelOutlivesTheRun) {
   const std::string script = Script("music.jsonl", {Click(1.0, "PauseButton"), Click(1.5, "SettingsButton"),
-                                                    Cmd(2.0, "slider music -80"), Click(2.5, "ResumeButton"),
+                                                    Cmd(2.0, "slider music -80"), Click(2.1, "Language_en"),
+                                                    Click(2.2, "Quality_2"), Click(2.5, "ResumeButton"),
                                                     Click(3.0, "PauseButton"), Click(3.5, "QuitButton")});
   const nlohmann::json first = Run({"--seconds", "20", "--input", script}, "first.json");
   ASSERT_TRUE(first.is_object());
@@ -79,6 +80,9 @@ TEST_F(MenusRun, TheMusicLevelOutlivesTheRun) {
   EXPECT_TRUE(music) << next["audio"].dump();
   EXPECT_EQ(next["ui"]["menus"]["panel"], "none");
   EXPECT_EQ(next["ui"]["menus"]["timeScale"], 1.0);
+  EXPECT_EQ(next["ui"]["menus"]["settings"]["language"], "English");
+  EXPECT_EQ(next["ui"]["menus"]["settings"]["quality"], 2);
+  EXPECT_EQ(next["progress"]["qualityLevel"], 2);
 }
 
 // With 5000 the player walks into the gun shop, pages to the AK47 and buys it, then its
