@@ -233,6 +233,13 @@ TEST(ShopZone, ButtonsWhileAnythingIsInside) {
   EXPECT_TRUE(buttons->activeSelf());
   c->OnTriggerExit(cb);
   EXPECT_FALSE(buttons->activeSelf());
+  // One switched off inside (a role going back to the pool) sends no exit: it stops counting.
+  c->OnTriggerEnter(ca);
+  c->OnTriggerEnter(cb);
+  b->SetActive(false);
+  EXPECT_EQ(c->Inside(), 1);
+  c->OnTriggerExit(ca);
+  EXPECT_FALSE(buttons->activeSelf());
 }
 
 }  // namespace
