@@ -71,6 +71,12 @@ void BesideColumn(engine::SceneObject* page) {
   rt->SetPivot({1, 0.5f});
   rt->SetSizeDelta({-400, 0});
   rt->SetAnchoredPosition({0, 0});
+  // Its title at its upper left, clear of the pause panel's own in the middle.
+  if (engine::Transform* title = page->transform()->childCount() ? page->transform()->GetChild(0) : nullptr)
+    if (auto* t = title->gameObject()->GetComponent<engine::RectTransform>()) {
+      t->Set({0, 1}, {0, 1}, {60, -20}, {400, 80});
+      if (auto* text = title->gameObject()->GetComponent<engine::Text>()) text->alignment = engine::TextAnchor::MiddleLeft;
+    }
 }
 
 void PauseColumn(game::UImanage& ui, engine::Ref<game::UImanage> me) {

@@ -106,6 +106,7 @@ bool SettingsMenu::SetLanguage(UImanage& ui, UserData& d, const std::string& lan
   d.SaveLanguage();
   UiTexts::SetLanguage(language);
   if (engine::Text* t = ui.languageText.get()) t->text = UiTexts::LanguageName();
+  ShowQuality(ui, d.qualityLevel);
   return true;
 }
 

@@ -20,7 +20,7 @@ const std::map<std::string, std::string, std::less<>>& English() {
       {"继续游戏", "Resume"},
       {"退出游戏", "Quit"},
       {"关闭", "Close"},
-      {"看视频领现金", "Watch a video for cash"},
+      {"看视频领现金", "Video cash"},
       {"技能点", "Skill points"},
       {"等级", "Level"},
       {"经验", "Experience"},

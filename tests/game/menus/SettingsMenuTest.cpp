@@ -110,6 +110,8 @@ TEST_F(MenusTest, LanguageIsKeptUnderItsOwnKey) {
   ui_->SetLanguage("English");
   EXPECT_EQ(game::UiTexts::Language(), "English");
   EXPECT_EQ(game::UiTexts::Get("钱不够"), "Not enough money");
+  EXPECT_EQ(ui_->qualityText->text, "Medium");
+  EXPECT_EQ(ui_->languageText->text, "English");
   EXPECT_EQ(engine::Prefs::GetString(UserData::kLanguageKey), "English");
   EXPECT_EQ(engine::Prefs::GetString(UserData::kKey), progressBefore);
   ui_->SetLanguage("Klingon");
