@@ -13,6 +13,7 @@
 #include "content/dev/RagdollTestScene.h"
 #include "content/dev/RenderTestScene.h"
 #include "content/missions/MissionContent.h"
+#include "content/menus/MenusContent.h"
 #include "content/sound/SoundBank.h"
 #include "content/ui/HudContent.h"
 #include "content/ui_atlas/UiAtlas.h"
@@ -42,6 +43,7 @@ void RegisterAll(engine::Engine& e) {
   CombatContent::Register(e);
   HudContent::Register(e);
   CityPopulation::Register(e);
+  MenusContent::Register(e);
 
   // Development scenes.
   FacadeTestScene::Register(e);

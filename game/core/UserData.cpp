@@ -84,6 +84,7 @@ void UserData::SetUserData() {
   task3.clear();
   kept = engine::Prefs::Store().IsPersistent();
   notice = engine::Prefs::LastOpenProblem();
+  LoadLanguage();
   if (!engine::Prefs::HasKey(kKey)) {
     NewGame();
     SaveUserData();
@@ -100,6 +101,18 @@ void UserData::SetUserData() {
   notice = notice.empty() ? damaged : notice + "; " + damaged;
   SaveUserData();
 }
+
+void UserData::LoadLanguage() {
+  if (!engine::Prefs::HasKey(kLanguageKey)) return;
+  const std::string stored = engine::Prefs::GetString(kLanguageKey);
+  if (stored == "中文" || stored == "English") {
+    language = stored;
+    return;
+  }
+  engine::Log::Warning("saved language '" + stored + "' is neither 中文 nor English; the language stays " + language);
+}
+
+bool UserData::SaveLanguage() { return engine::Prefs::SetString(kLanguageKey, language); }
 
 bool UserData::SetData(const std::string& data, std::string* problem) {
   auto fail = [&](const std::string& why) {
@@ -301,6 +314,7 @@ nlohmann::json UserData::ToJson() const {
       {"str2", str2},
       {"str3", str3},
       {"save", {{"kept", kept}, {"notice", notice}}},
+      {"language", language},
   };
 }
 

@@ -14,6 +14,9 @@ class UserData {
   // Where a stored text that could not be read is kept, so a damaged save is never just dropped.
   static inline const std::string kDamagedKey = "userData.damaged";
   static constexpr int kFieldCount = 26;
+  // The shown language, a setting the progress text has no field for: kept under its own key, so
+  // the progress text stays as it is.
+  static inline const std::string kLanguageKey = "userData.language";
 
   // One owned weapon as the save keeps it: its catalogue name and spare ammunition.
   struct SavedWeapon {
@@ -56,6 +59,8 @@ class UserData {
   // not be kept); empty when all is well.
   bool kept = false;
   std::string notice;
+  // "中文" or "English"; read by SetUserData, written at once by SaveLanguage.
+  std::string language = "中文";
 
   // Loads the stored progress, or starts a new game and stores it at once. A stored text that
   // cannot be read is kept under kDamagedKey, reported in one log line, and a new game begins.
@@ -68,6 +73,9 @@ class UserData {
   // False when the store could not keep it durably (it is still kept for this run). Quiet: the
   // store says why once, at open or at the first write that fails.
   bool SaveUserData();
+  // The kept language; a stored name that is neither language is reported and ignored.
+  void LoadLanguage();
+  bool SaveLanguage();
   // The new-game values of every field (nothing stored).
   void NewGame();
 

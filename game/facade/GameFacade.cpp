@@ -75,6 +75,12 @@ void GameFacade::Awake() {
     uiButton = c->GetComponentInChildren<WeaponButton>(true);
     uImanage = c->GetComponent<UImanage>();
   }
+  if (UImanage* m = uImanage.get()) {
+    engine::Ref<GameFacade> me(this);
+    m->showMaxMap = [me] {
+      if (GameFacade* f = me.get()) f->GetMaxMap();
+    };
+  }
   if (WeaponButton* b = uiButton.get()) b->SetWeaponButton();
   // 13. The status tick.
   engine::Ref<GameFacade> self(this);
@@ -239,8 +245,9 @@ void GameFacade::SetCameraLookShop(const engine::Transform* setPos) {
     cam->transform()->SetPositionAndRotation(setPos->position(), setPos->rotation());
 }
 
-// Unbuilt (listed in the README): the menus' death panel.
-void GameFacade::ShowDeadPanle() {}
+void GameFacade::ShowDeadPanle() {
+  if (UImanage* m = uImanage.get()) m->ShowDeadPanle();
+}
 
 void GameFacade::TaskContinue2(const std::string& taskTitle, AnimatorStates::RoleType rType) {
   // A copy: a giver that completes its mission may change the list's neighbours.
