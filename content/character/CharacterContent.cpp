@@ -137,6 +137,15 @@ Result Hurt(const std::vector<std::string>& a) {
   return {true, "player hp " + game::UserData::FormatNumber(p->hp) + (p->DeaDying ? " (dead)" : "")};
 }
 
+// A living player back to full health: long scripted runs among armed roles stay on their subject.
+Result Heal(const std::vector<std::string>&) {
+  game::PlayerInfo* p = Player();
+  if (!p) return {false, "heal: there is no player in this scene"};
+  if (p->DeaDying) return {false, "heal: the player is dead"};
+  p->hp = p->maxHp;
+  return {true, "player hp " + game::UserData::FormatNumber(p->hp)};
+}
+
 Result Spawn(const std::vector<std::string>& a) {
   std::string names;
   for (const RoleField& r : kRoleFields) names += std::string(names.empty() ? "" : ", ") + r.field;
@@ -281,6 +290,7 @@ void CharacterContent::Register(engine::Engine& e) {
   engine::Console& c = e.console();
   if (!c.Has("hurt")) {
     c.Register("hurt", "hurt N: N damage to the player, from no one", engine::Console::Args{1, 1}, Hurt);
+    c.Register("heal", "heal: the living player back to full health", Heal);
     c.Register("spawn", "spawn <redRole|blueRole|...|blackRole> [metres ahead]: a character from the pool, in front of "
                "the player", engine::Console::Args{1, 2}, Spawn);
     c.Register("crowd", "crowd N [group]: N computer roles (of one group, or every group in turn) standing idle around "

@@ -227,6 +227,11 @@ TEST_F(PopulationRun, TenMinutesOfComingGoingAndDyingLeaveTheCountsSteady) {
   std::vector<std::string> script;
   for (int m = 1; m < 10; ++m) script.push_back(Cmd(60.0f * static_cast<float>(m), places[m % 4]));
   for (float t : {100.0f, 220.0f, 340.0f, 460.0f}) script.push_back(Cmd(t, "kill all"));
+  // The gangs and officers shoot back: the player is healed every half second to see it through.
+  for (int h = 1; h < 1200; ++h) script.push_back(Cmd(0.5f * static_cast<float>(h), "heal"));
+  std::sort(script.begin(), script.end(), [](const std::string& a, const std::string& b) {
+    return json::parse(a)["t"].get<float>() < json::parse(b)["t"].get<float>();
+  });
   std::vector<json> r = Run(script, 600.0f, 900);
   ASSERT_GE(r.size(), 20u);
   int minAlive = 1 << 30, minNear = 1 << 30, mostOfficers = 0, mostCopies = 0, copiesAt360 = -1;

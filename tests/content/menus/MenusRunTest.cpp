@@ -123,19 +123,21 @@ TEST_F(MenusRun, BuyingARifleAndItsAmmunition) {
   EXPECT_EQ(melee["progress"]["Moneys"], 1950);  // the baton once, 250
   EXPECT_EQ(melee["ui"]["menus"]["messages"], nlohmann::json::array({"已购买，无须重复购买"}));
   const nlohmann::json& end = run.back();
-  EXPECT_EQ(end["progress"]["Weapones"], "AK47,60^接力棒,0");
-  EXPECT_EQ(end["player"]["owned"], nlohmann::json::array({"AK47", "接力棒"}));
-  // Two presses of the weapon button went round the owned weapons: each was in hand once.
+  // Bought after the new game's pistol and fists.
+  EXPECT_EQ(end["progress"]["Weapones"], "格洛克手枪,17^拳头,0^AK47,60^接力棒,0");
+  EXPECT_EQ(end["player"]["owned"], nlohmann::json::array({"格洛克手枪", "拳头", "AK47", "接力棒"}));
+  // Two presses of the weapon button went on round the owned weapons from the rifle in hand.
   std::set<std::string> held;
   for (const auto& d : run)
     if (d["time"].get<double>() > 7.0) held.insert(d["player"]["weapon"].get<std::string>());
-  EXPECT_TRUE(held.count("AK47") && held.count("接力棒")) << end["player"].dump();
+  EXPECT_EQ(held.size(), 3u) << end["player"].dump();
+  EXPECT_TRUE(held.count("AK47")) << end["player"].dump();
   EXPECT_EQ(end["ui"]["menus"]["panel"], "none");
   // The next start: still owned, with its rounds.
   const nlohmann::json next = Run({"--frames", "10"}, "next.json");
   ASSERT_TRUE(next.is_object());
   EXPECT_EQ(next["progress"]["Moneys"], 1950);
-  EXPECT_EQ(next["progress"]["Weapones"], "AK47,60^接力棒,0");
+  EXPECT_EQ(next["progress"]["Weapones"], "格洛克手枪,17^拳头,0^AK47,60^接力棒,0");
   const nlohmann::json owned = next["player"]["owned"];
   EXPECT_NE(std::find(owned.begin(), owned.end(), "AK47"), owned.end()) << owned.dump();
 }
