@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +125,77 @@ TEST_F(HudRun, TouchPlayWithTheButtonsTheDumpShows) {
       Run({"--touch", "--input", (dir_ / "land.jsonl").string(), "--seconds", "11"}, "landed.json");
   EXPECT_EQ(landed["ui"]["hero"]["flying"], false);
   EXPECT_EQ(landed["ui"]["group"], "foot");
+}
+
+// A fight and a drive with the buttons alone: set-up by console (no city pedestrians, a civilian
+// ahead, a taxi beside), then the attack button held until the civilian is dead, the get-in button
+// once the taxi is in reach, the throttle held until the taxi has gone 50 m, and the get-out button.
+TEST_F(HudRun, TouchFightAndDriveWithTheButtonsTheDumpShows) {
+  std::vector<nlohmann::json> s = {{{"t", 0.0}, {"cmd", "population off"}},
+                                   {{"t", 0.5}, {"cmd", "teleport -60 0.2 0 90"}},
+                                   {{"t", 1.0}, {"cmd", "spawn grayRole 4"}}};
+  const nlohmann::json first = Run({"--touch", "--frames", "3"}, "first.json");
+  ASSERT_TRUE(first.is_object());
+  Tap(s, RectOf(first["ui"], "Button_Attack"), 2.0, 11.0);
+  s.push_back({{"t", 14.0}, {"cmd", "car Taxi 6"}});
+  Script("fight.jsonl", s);
+  const nlohmann::json near =
+      Run({"--touch", "--input", (dir_ / "fight.jsonl").string(), "--seconds", "16"}, "near.json");
+  ASSERT_TRUE(near.is_object());
+  EXPECT_EQ(near["ui"]["group"], "foot");
+  Tap(s, RectOf(near["ui"], "Button_UpCar"), 16.0);
+  Script("enter.jsonl", s);
+  const nlohmann::json seated =
+      Run({"--touch", "--input", (dir_ / "enter.jsonl").string(), "--seconds", "22"}, "seated.json");
+  ASSERT_TRUE(seated.is_object());
+  ASSERT_EQ(seated["player"]["seat"], "seated");
+  ASSERT_EQ(seated["ui"]["group"], "car");
+  Tap(s, RectOf(seated["ui"], "Button_Gas"), 22.0, 6.0);
+  Tap(s, RectOf(seated["ui"], "Button_DownCar"), 29.0);
+  Script("drive.jsonl", s);
+  const nlohmann::json series =
+      Run({"--touch", "--input", (dir_ / "drive.jsonl").string(), "--seconds", "31", "--dump-every", "3"}, "run.jsonl", true);
+  ASSERT_GT(series.size(), 100u);
+  auto at = [&](double t) -> const nlohmann::json& {
+    for (const auto& r : series)
+      if (r["time"].get<double>() >= t) return r;
+    return series.back();
+  };
+  // The player's hits, the last of them the kill; the civilian's fists on the player are left out.
+  const nlohmann::json& fought = at(13.5);
+  nlohmann::json hits = nlohmann::json::array();
+  for (const auto& h : fought["combat"]["hits"])
+    if (h["attacker"] == "主角") hits.push_back(h);
+  ASSERT_FALSE(hits.empty()) << fought["combat"].dump();
+  for (size_t i = 0; i < hits.size(); ++i) {
+    EXPECT_EQ(hits[i]["victim"], "灰色_平民");
+    EXPECT_EQ(hits[i]["killed"], i + 1 == hits.size()) << hits.dump();
+  }
+  EXPECT_EQ(fought["roles"]["dead"], 1);
+  EXPECT_EQ(at(1.5)["progress"]["Experience"].get<int>() + 100, fought["progress"]["Experience"].get<int>());
+  EXPECT_EQ(fought["ui"]["values"]["experience"], fought["progress"]["Experience"]);
+  EXPECT_EQ(fought["ui"]["values"]["money"], fought["progress"]["Moneys"]);
+  // In the taxi: where it stands as the throttle is pressed, and where it is as it is let go.
+  auto driven = [](const nlohmann::json& f) -> nlohmann::json {
+    for (const auto& v : f["vehicles"]["active"])
+      if (v["driver"] == "player") return v;
+    return nullptr;
+  };
+  const nlohmann::json start = driven(at(21.9)), end = driven(at(28.0));
+  ASSERT_FALSE(start.is_null());
+  ASSERT_FALSE(end.is_null());
+  EXPECT_EQ(at(25.0)["ui"]["group"], "car");
+  const double dx = end["position"][0].get<double>() - start["position"][0].get<double>();
+  const double dz = end["position"][2].get<double>() - start["position"][2].get<double>();
+  EXPECT_GE(std::sqrt(dx * dx + dz * dz), 50.0) << start.dump() << " " << end.dump();
+  // Out again on foot, the foot buttons back, the HUD still showing the progress.
+  const nlohmann::json& out = series.back();
+  EXPECT_EQ(out["player"]["seat"], "");
+  EXPECT_EQ(out["player"]["vehicle"], "");
+  EXPECT_EQ(out["ui"]["group"], "foot");
+  EXPECT_EQ(out["ui"]["hero"]["inVehicle"], false);
+  EXPECT_EQ(out["ui"]["values"]["experience"], out["progress"]["Experience"]);
+  EXPECT_EQ(out["ui"]["values"]["money"], out["progress"]["Moneys"]);
 }
 
 // Experience gained in play is stored by the status tick alone; killed hard 1.5 s later, the game
