@@ -23,10 +23,13 @@ game::ActTask* MissionMapMark::FirstShown() {
   if (!f) return nullptr;
   for (const engine::Ref<game::TaskManager>& r : f->taskManagers) {
     game::TaskManager* g = r.get();
-    if (!g || !g->Running()) continue;
-    if (game::ActTask* a = g->actTask.get(); a && a->Shown()) return a;
+    if (!g) continue;
+    // Points first: asking whether the giver runs compares titles, a copy each frame.
+    game::ActTask* shown = nullptr;
+    if (game::ActTask* a = g->actTask.get(); a && a->Shown()) shown = a;
     for (const engine::Ref<game::ActTask>& p : g->actTaskList)
-      if (game::ActTask* a = p.get(); a && a->Shown()) return a;
+      if (game::ActTask* a = p.get(); !shown && a && a->Shown()) shown = a;
+    if (shown && g->Running()) return shown;
   }
   return nullptr;
 }
@@ -36,6 +39,7 @@ void MissionMapMark::OnUpdate() {
   engine::SceneObject* ground = f ? f->ground.get() : nullptr;
   game::ActTask* shown = ground ? FirstShown() : nullptr;
   if (!shown) {
+    last_ = nullptr;
     pointName.clear();
     game::MapView::PlaceMark(mark.get(), nullptr);
     return;
@@ -44,6 +48,8 @@ void MissionMapMark::OnUpdate() {
       game::MapView::Fraction(ground->transform()->position(), f->groundx, f->groundz, shown->transform()->position());
   const glm::vec2 onMap = game::MapView::OnMap(f->miniMap.get(), fraction);
   game::MapView::PlaceMark(mark.get(), &onMap);
+  if (last_.get() == shown && !pointName.empty()) return;
+  last_ = shown;
   engine::Transform* giver = shown->transform()->parent();
   pointName = (giver ? giver->gameObject()->name + "/" : std::string()) + shown->gameObject()->name;
 }

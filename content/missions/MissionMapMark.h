@@ -27,6 +27,9 @@ class MissionMapMark : public engine::Component, public game::IUpdate {
   void OnUpdate() override;
   // The point a running mission shows, the first giver's with one; null when none does.
   static game::ActTask* FirstShown();
+
+ private:
+  engine::Ref<game::ActTask> last_;  // the point pointName names
 };
 
 }  // namespace content
