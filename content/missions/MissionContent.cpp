@@ -7,6 +7,7 @@
 #include "content/city/CityInfo.h"
 #include "content/city/CityScene.h"
 #include "content/missions/MissionBook.h"
+#include "content/missions/MissionMapMark.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Scene.h"
@@ -261,6 +262,14 @@ bool MissionContent::Build(engine::Scene& s) {
       }
       f->taskManagers.push_back(g);
     }
+    // The shown point's marker on the minimap, laid under the player's own marker.
+    if (engine::SceneObject* mini = f->miniMap.get()) {
+      engine::Image* dot = engine::UiFactory::CreateImage(mini, "missionMark", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22}},
+                                                          {1.0f, 0.8f, 0.2f, 0.95f});
+      dot->raycastTarget = false;
+      dot->gameObject()->SetActive(false);
+      root->AddComponent<MissionMapMark>()->mark = dot->gameObject();
+    }
   }
   f->SetUpTaskManagers();
   return true;
@@ -305,8 +314,25 @@ nlohmann::json MissionContent::Dump() {
                 {"enter", d->enterText ? d->enterText->text : std::string()}};
   nlohmann::json quests = nullptr;
   if (game::QuestPanel* q = FindQuestPanel()) quests = {{"open", q->IsOpen()}, {"records", q->RecordCount()}};
+  // The minimap marker: where it sits on the map image, and from the minimap frame's middle
+  // (the player's marker) in map units.
+  nlohmann::json mapMark = nullptr;
+  if (engine::Engine* e = engine::Engine::Current())
+    for (MissionMapMark* mm : e->scene().FindObjectsOfType<MissionMapMark>()) {
+      engine::SceneObject* o = mm->mark.get();
+      engine::RectTransform* rt = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+      engine::RectTransform* map = f->miniMap ? f->miniMap->GetComponent<engine::RectTransform>() : nullptr;
+      if (!rt || !map) continue;
+      const glm::vec2 at = rt->anchoredPosition(), fromPlayer = at + map->anchoredPosition();
+      auto r = [](float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; };
+      mapMark = {{"shown", o->activeInHierarchy()},
+                 {"point", mm->pointName},
+                 {"onMap", {r(at.x), r(at.y)}},
+                 {"fromPlayer", {r(fromPlayer.x), r(fromPlayer.y)}}};
+    }
   return {{"givers", givers},
           {"active", active},
+          {"mapMark", mapMark},
           {"questList", game::QuestList::Titles(*f)},
           {"questPanel", quests},
           {"dialog", dialog}};

@@ -43,4 +43,11 @@ void MapView::PlaceMax(engine::SceneObject* maxMap, engine::SceneObject* icon, c
   Turn(icon, player);
 }
 
+void MapView::PlaceMark(engine::SceneObject* mark, const glm::vec2* onMap) {
+  if (!mark) return;
+  if (onMap)
+    if (engine::RectTransform* rt = Rect(mark)) rt->SetAnchoredPosition(*onMap);
+  if (mark->activeSelf() != (onMap != nullptr)) mark->SetActive(onMap != nullptr);
+}
+
 }  // namespace game

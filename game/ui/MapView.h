@@ -26,6 +26,9 @@ class MapView {
   // The full map slid the same way; its marker moves onto the player's spot instead.
   static void PlaceMax(engine::SceneObject* maxMap, engine::SceneObject* icon, const glm::vec2& onMap,
                        const engine::Transform& player);
+  // A marker laid on a map image (its child, anchored at the map's middle) over the spot onMap;
+  // without a spot the marker hides.
+  static void PlaceMark(engine::SceneObject* mark, const glm::vec2* onMap);
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -111,6 +112,67 @@ TEST_F(MissionRun, AKillMissionAndAWantedLevelMissionComplete) {
   EXPECT_NE(r.out.find("0 老陈: 去码头找阿海 (offered"), std::string::npos) << r.out;
   EXPECT_EQ(r.dump["progress"]["Moneys"], 1000 + 300 + 450 + 500);
   EXPECT_EQ(r.dump["progress"]["star"], 0.0) << "the wanted level is cleared with the mission";
+}
+
+TEST_F(MissionRun, ATaxiDrivenIntoTheDocksLotIsTakenAwayAndPays) {
+  // 阿海's first mission wants a taxi at the lot north of the docks (centre 362.5, 200, a 10 m
+  // square): the player starts 16 m south of it in the kerb lane facing north (past the car
+  // parked at z 170, which "enter" would take otherwise), gets a taxi from the pool 5 m ahead,
+  // gets in and drives into the lot.
+  Run r = Play("taxi",
+               {Cmd(0.5, "mission accept 1"), Cmd(1.0, "teleport 362.5 0.2 184 0"), Cmd(1.5, "car Taxi 5"),
+                Cmd(2.0, "enter"), Cmd(8.0, "gas 4"), Cmd(14.0, "mission list")},
+               16.0);
+  EXPECT_NE(r.out.find("accepted 借一辆出租车 from 阿海"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("walking to car/Taxi"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 阿海: 码头的证据 (offered"), std::string::npos) << r.out;
+  EXPECT_EQ(r.dump["progress"]["Moneys"], 1000 + 600);
+  EXPECT_TRUE(r.dump["missions"]["active"].empty());
+  EXPECT_FALSE(r.dump["missions"]["mapMark"]["shown"].get<bool>()) << "the lot still marked on the minimap";
+  EXPECT_EQ(r.dump["player"]["vehicle"], "") << "the driver gets out at the lot";
+  EXPECT_EQ(r.dump["player"]["seat"], "");
+  for (const nlohmann::json& c : r.dump["vehicles"]["active"])
+    EXPECT_FALSE(c["model"] == "Taxi" && std::abs(c["position"][2].get<double>() - 200.0) < 12.0 &&
+                 std::abs(c["position"][0].get<double>() - 362.5) < 12.0)
+        << "the delivered taxi still stands in the lot: " << c.dump();
+}
+
+// The HUD's minimap shows 1.5 map units a metre, north up, with the player's marker in the
+// frame's middle.
+void ExpectMarkedOnTheMinimap(const nlohmann::json& dump, const std::string& point) {
+  const nlohmann::json& mark = dump["missions"]["mapMark"];
+  ASSERT_TRUE(mark.is_object()) << dump["missions"].dump();
+  EXPECT_TRUE(mark["shown"].get<bool>());
+  EXPECT_EQ(mark["point"], point);
+  ASSERT_EQ(dump["missions"]["active"].size(), 1u);
+  const nlohmann::json& at = dump["missions"]["active"][0]["point"]["position"];
+  const nlohmann::json& me = dump["player"]["position"];
+  EXPECT_NEAR(mark["fromPlayer"][0].get<double>(), 1.5 * (at[0].get<double>() - me[0].get<double>()), 1.0);
+  EXPECT_NEAR(mark["fromPlayer"][1].get<double>(), 1.5 * (at[2].get<double>() - me[2].get<double>()), 1.0);
+}
+
+TEST_F(MissionRun, TheMinimapMarksTheShownPointAndHidesItWhenNoneShows) {
+  Run none = Play("none", {}, 1.0);
+  ASSERT_TRUE(none.dump["missions"]["mapMark"].is_object()) << none.dump["missions"].dump();
+  EXPECT_FALSE(none.dump["missions"]["mapMark"]["shown"].get<bool>()) << "marked before any mission runs";
+  struct Case {
+    const char* name;
+    std::vector<std::string> script;
+    const char* point;
+  } cases[] = {
+      {"move", {Cmd(0.5, "mission accept 0"), Cmd(1.0, "mission point")}, "giver_plaza/point_1"},
+      {"delivery", {Cmd(0.5, "mission accept 1")}, "giver_docks/delivery"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "data");
+    ExpectMarkedOnTheMinimap(Play(c.name, c.script, 2.0).dump, c.point);
+  }
+  // Cancelled from the quest list: the marker goes with the mission.
+  Run cancelled = Play("cancelled", {Cmd(0.5, "mission cancel 借一辆出租车")}, 1.5);
+  EXPECT_TRUE(cancelled.dump["missions"]["active"].empty());
+  EXPECT_FALSE(cancelled.dump["missions"]["mapMark"]["shown"].get<bool>());
+  EXPECT_EQ(cancelled.dump["missions"]["mapMark"]["point"], "");
 }
 
 TEST_F(MissionRun, TheTimedPhoneMissionIsFoundOnTheMafiaBeforeTheClockRunsOut) {

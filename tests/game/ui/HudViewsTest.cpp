@@ -9,6 +9,7 @@
 #include "game/character/FollowCameraRig.h"
 #include "game/core/ResoucePool.h"
 #include "game/ui/FloatingLabel.h"
+#include "game/ui/MapView.h"
 #include "game/ui/HudFixture.h"
 
 namespace {
@@ -115,6 +116,38 @@ TEST_F(HudViews, TheFullMapPutsTheMarkerOnThePlayer) {
   EXPECT_NEAR(Anchored(facade_->maxMap.get()).y, -100.0f, 0.5f);
   EXPECT_NEAR(Anchored(facade_->maxPlayerIcon.get()).x, 200.0f, 0.5f);
   EXPECT_NEAR(Anchored(facade_->maxPlayerIcon.get()).y, 100.0f, 0.5f);
+}
+
+TEST_F(HudViews, AMarkOnTheMinimapSitsOverItsSpotAndHidesWithoutOne) {
+  BuildViews();
+  root_->transform()->SetPosition({60, 0, -15});
+  Frames(1);
+  engine::UiPlacement at;
+  at.size = {20, 20};
+  engine::SceneObject* mark = engine::UiFactory::CreateImage(facade_->miniMap.get(), "mark", at)->gameObject();
+  auto place = [&](glm::vec3 spot) {
+    const glm::vec2 onMap = game::MapView::OnMap(
+        facade_->miniMap.get(),
+        game::MapView::Fraction(facade_->ground->transform()->position(), facade_->groundx, facade_->groundz, spot));
+    game::MapView::PlaceMark(mark, &onMap);
+    Frames(1);
+  };
+  // Where the player stands the mark covers the player's marker; 20 m north of it, 20 m on the
+  // ground's 100 m depth is a fifth of the map's 200 units up.
+  place({60, 0, -15});
+  EXPECT_TRUE(mark->activeSelf());
+  EXPECT_NEAR(glm::distance(glm::vec2(mark->transform()->position()),
+                            glm::vec2(facade_->miniplayerIcon->transform()->position())), 0.0f, 0.5f);
+  place({60, 0, 5});
+  // In map units (the canvas scales the screen).
+  const glm::vec2 d = Anchored(mark) + Anchored(facade_->miniMap.get());
+  EXPECT_NEAR(d.x, 0.0f, 0.5f);
+  EXPECT_NEAR(d.y, 40.0f, 0.5f);
+  game::MapView::PlaceMark(mark, nullptr);
+  EXPECT_FALSE(mark->activeSelf());
+  place({60, 0, -15});
+  EXPECT_TRUE(mark->activeSelf()) << "shown again with a spot";
+  game::MapView::PlaceMark(nullptr, nullptr);
 }
 
 TEST_F(HudViews, FloatingTextsShowAtTheirPointAndGoBackToThePool) {
