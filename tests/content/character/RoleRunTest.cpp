@@ -9,39 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app/RunProcess.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RoleRun : public ::testing::Test {
+class RoleRun : public GameRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("citybreak_role_run_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  struct Run {
-    testutil::ProcessResult process;
-    std::vector<nlohmann::json> frames;  // every dump of the series
-  };
+  RoleRun() : GameRunTest("role") {}
   Run Play(const std::string& script, float seconds, int every = 3) {
-    std::string in = (dir_ / "script.jsonl").string(), out = (dir_ / "dump.jsonl").string();
-    std::ofstream(in) << script;
-    Run r;
-    r.process = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", "Game", "--input", in, "--seconds",
-                                      std::to_string(seconds), "--dump-every", std::to_string(every), "--dump", out,
-                                      "--data-dir", (dir_ / "data").string()},
-                                     dir_.string());
-    std::ifstream f(out);
-    for (std::string line; std::getline(f, line);) {
-      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-      if (j.is_object()) r.frames.push_back(j);
-    }
-    return r;
+    return GameRunTest::Play(script, seconds, every);
   }
   // The first dump at or after time t.
   static const nlohmann::json& At(const Run& r, double t) {
@@ -50,7 +28,6 @@ class RoleRun : public ::testing::Test {
     return r.frames.back();
   }
 
-  fs::path dir_;
 };
 
 TEST_F(RoleRun, AKillByThePlayerPaysAndAHurtOfTwoHundredKillsThePlayer) {

@@ -10,41 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "app/RunProcess.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CombatRun : public ::testing::Test {
+class CombatRun : public GameRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("citybreak_combat_run_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  struct Run {
-    testutil::ProcessResult process;
-    std::vector<nlohmann::json> frames;
-  };
+  CombatRun() : GameRunTest("combat") {}
   Run Play(const std::string& script, float seconds, int every = 15) {
-    std::string in = (dir_ / "script.jsonl").string(), out = (dir_ / "dump.jsonl").string();
-    std::ofstream(in) << script;
-    Run r;
-    r.process = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", "Game", "--input", in, "--seconds",
-                                      std::to_string(seconds), "--dump-every", std::to_string(every), "--dump", out,
-                                      "--data-dir", (dir_ / "data").string()},
-                                     dir_.string());
-    std::ifstream f(out);
-    for (std::string line; std::getline(f, line);) {
-      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-      if (j.is_object()) r.frames.push_back(j);
-    }
-    return r;
+    return GameRunTest::Play(script, seconds, every);
   }
-  fs::path dir_;
 };
 
 TEST_F(CombatRun, ThePistolKillsTheCivilianAfterAsManyHitsAsItsHealthTakes) {

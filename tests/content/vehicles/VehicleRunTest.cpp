@@ -12,41 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app/RunProcess.h"
+#include "support/GameRun.h"
 #include "content/city/CityLayout.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class VehicleRun : public ::testing::Test {
+class VehicleRun : public GameRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("citybreak_vehicle_run_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  struct Run {
-    testutil::ProcessResult process;
-    std::vector<nlohmann::json> frames;
-  };
+  VehicleRun() : GameRunTest("vehicle") {}
+  // The city's own pedestrians and officers stay away: the counts below are of the roles a run makes.
   Run Play(const std::string& script, float seconds, int every = 3) {
-    std::string in = (dir_ / "script.jsonl").string(), out = (dir_ / "dump.jsonl").string();
-    // The city's own pedestrians and officers stay away: the counts below are of the roles a run makes.
-    std::ofstream(in) << R"({"t": 0.0, "cmd": "population off"})" << "\n" << script;
-    Run r;
-    r.process = testutil::RunProcess({CITYBREAK_BIN, "--headless", "--scene", "Game", "--input", in, "--seconds",
-                                      std::to_string(seconds), "--dump-every", std::to_string(every), "--dump", out,
-                                      "--data-dir", (dir_ / "data").string()},
-                                     dir_.string());
-    std::ifstream f(out);
-    for (std::string line; std::getline(f, line);) {
-      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-      if (j.is_object()) r.frames.push_back(j);
-    }
-    return r;
+    return GameRunTest::Play(script, seconds, every, R"({"t": 0.0, "cmd": "population off"})" "\n");
   }
   // The vehicle the player drives in frame f, or the one of that key nearest the point.
   static nlohmann::json Driven(const nlohmann::json& f) {
@@ -117,7 +95,6 @@ class VehicleRun : public ::testing::Test {
     return d;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(VehicleRun, TheSportsCarAndTheVanAreDrivenBrakedAndLeft) {
