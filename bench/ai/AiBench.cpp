@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CityEngine.h"
 #include "content/Content.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/core/Engine.h"
@@ -57,26 +58,11 @@ struct City {
   explicit City(const std::string& name) {
     dir = fs::temp_directory_path() / (name + std::to_string(getpid()));
     fs::create_directories(dir);
-    engine::Prefs::Reset();
-    game::GameFacade::ResetShared();
-    engine::EngineConfig cfg;
-    cfg.seed = 1;
-    cfg.dataDir = dir.string();
-    cfg.fixedFrameTime = kStep;
-    engine = std::make_unique<engine::Engine>(cfg);
-    engine->AddModule<engine::InputModule>(*engine);
-    engine->AddModule<engine::PhysicsWorld>();
-    engine->AddModule<engine::NavModule>();
-    engine->AddModule<engine::AnimModule>();
-    content::RegisterAll(*engine);
-    engine->LoadScene("Game");
-    engine->Frame();
-    engine::Log::SetMinLevel(engine::LogLevel::Error);
+    engine = benchsupport::StartCity(dir.string(), kStep);
     facade = game::GameFacade::Instance();
   }
   ~City() {
-    engine.reset();
-    game::GameFacade::ResetShared();
+    benchsupport::EndCity(engine);
     fs::remove_all(dir);
   }
   engine::Scene& S() { return engine->scene(); }

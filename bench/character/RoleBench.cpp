@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CityEngine.h"
 #include "content/Content.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/core/Engine.h"
@@ -44,26 +45,12 @@ struct CityRoles {
   std::vector<engine::SceneObject*> roots;
 
   explicit CityRoles(const std::string& dataDir) {
-    engine::Prefs::Reset();
-    game::GameFacade::ResetShared();
-    engine::EngineConfig cfg;
-    cfg.seed = 1;
-    cfg.dataDir = dataDir;
-    cfg.fixedFrameTime = kStep;
-    engine = std::make_unique<engine::Engine>(cfg);
-    engine->AddModule<engine::InputModule>(*engine);
-    physics = engine->AddModule<engine::PhysicsWorld>();
-    engine->AddModule<engine::NavModule>();
-    engine->AddModule<engine::AnimModule>();
-    content::RegisterAll(*engine);
-    engine->LoadScene("Game");
-    engine->Frame();
-    engine::Log::SetMinLevel(engine::LogLevel::Error);
+    engine = benchsupport::StartCity(dataDir, kStep);
+    physics = engine->GetModule<engine::PhysicsWorld>();
     facade = game::GameFacade::Instance();
   }
   ~CityRoles() {
-    engine.reset();
-    game::GameFacade::ResetShared();
+    benchsupport::EndCity(engine);
   }
 
   // In ranks two metres apart in front of the player, every colour group in turn.

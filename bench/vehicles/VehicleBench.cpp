@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/CityEngine.h"
 #include "content/Content.h"
 #include "content/city/CityInfo.h"
 #include "content/city/CityLayout.h"
@@ -69,26 +70,11 @@ struct CityTraffic {
   std::vector<engine::SceneObject*> drivers;
 
   explicit CityTraffic(const std::string& dataDir) {
-    engine::Prefs::Reset();
-    game::GameFacade::ResetShared();
-    engine::EngineConfig cfg;
-    cfg.seed = 1;
-    cfg.dataDir = dataDir;
-    cfg.fixedFrameTime = kStep;
-    engine = std::make_unique<engine::Engine>(cfg);
-    engine->AddModule<engine::InputModule>(*engine);
-    engine->AddModule<engine::PhysicsWorld>();
-    engine->AddModule<engine::NavModule>();
-    engine->AddModule<engine::AnimModule>();
-    content::RegisterAll(*engine);
-    engine->LoadScene("Game");
-    engine->Frame();
-    engine::Log::SetMinLevel(engine::LogLevel::Error);
+    engine = benchsupport::StartCity(dataDir, kStep);
     facade = game::GameFacade::Instance();
   }
   ~CityTraffic() {
-    engine.reset();
-    game::GameFacade::ResetShared();
+    benchsupport::EndCity(engine);
   }
 
   // Along the right-hand lanes of the long streets, 30 m apart, each car a model of the pool in turn.

@@ -1,0 +1,45 @@
+#pragma once
+// The play scene as the city benches measure it: a fresh engine with the game's modules and
+// content, scene "Game" loaded and its first frame run, logs quiet. Header-only: each bench
+// program already links the game and its content.
+#include <memory>
+#include <string>
+
+#include "content/Content.h"
+#include "engine/anim/AnimModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/input/InputModule.h"
+#include "engine/nav/NavModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/facade/GameFacade.h"
+
+namespace benchsupport {
+
+inline std::unique_ptr<engine::Engine> StartCity(const std::string& dataDir, float step) {
+  engine::Prefs::Reset();
+  game::GameFacade::ResetShared();
+  engine::EngineConfig cfg;
+  cfg.seed = 1;
+  cfg.dataDir = dataDir;
+  cfg.fixedFrameTime = step;
+  auto e = std::make_unique<engine::Engine>(cfg);
+  e->AddModule<engine::InputModule>(*e);
+  e->AddModule<engine::PhysicsWorld>();
+  e->AddModule<engine::NavModule>();
+  e->AddModule<engine::AnimModule>();
+  content::RegisterAll(*e);
+  e->LoadScene("Game");
+  e->Frame();
+  engine::Log::SetMinLevel(engine::LogLevel::Error);
+  return e;
+}
+
+// Closes the engine and forgets the facade's shared state, for the next bench's city.
+inline void EndCity(std::unique_ptr<engine::Engine>& e) {
+  e.reset();
+  game::GameFacade::ResetShared();
+}
+
+}  // namespace benchsupport
