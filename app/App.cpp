@@ -89,6 +89,8 @@ void App::SetUpEngine(engine::Engine& e) {
 
 int App::Run() {
   // ---- windowed runs: a display, or one clear line and exit code 2 ----
+  if (options_.headless && options_.gles)
+    return Fail("citybreak: --gles picks the window's GL context; drop --headless (without a display: xvfb-run citybreak ...)");
   if (options_.headless && !options_.screenshot.empty())
     return Fail("citybreak: --screenshot needs a window; drop --headless (without a display: xvfb-run citybreak ...)");
   if (!options_.headless) {

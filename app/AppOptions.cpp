@@ -82,6 +82,7 @@ int ParseOptions(int argc, const char* const* argv, AppOptions& o, std::string& 
   cli.add_flag("--touch", o.touch, "Touch mode: the mouse acts as finger 0");
   cli.add_flag("--uncapped", o.uncapped, "Do not pace frames to the target frame rate");
   cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame at exit (windowed)");
+  cli.add_flag("--gles", o.gles, "Draw on an OpenGL ES 3.0 context, as a phone does (windowed)");
   cli.add_option("--record", o.recordFile,
                  "Write every input the game takes, replayable with --input FILE (with --dump-every N: "
                  "the state's hashes every N frames)");

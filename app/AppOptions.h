@@ -22,6 +22,7 @@ struct AppOptions {
   bool touch = false;
   bool uncapped = false;
   std::string screenshot;
+  bool gles = false;          // --gles: draw on an OpenGL ES 3.0 context, as a phone does
   std::string recordFile;     // --record: what the game consumed, as a replayable script
   bool forceVersion = false;  // replay a recording made by another version of the game
   std::string host = "none";  // "dev": a stand-in phone activity that logs to <data dir>/host.log

@@ -39,8 +39,14 @@ bool WindowedHost::Start(engine::Engine& e, std::string& error) {
   }
   window_ = std::make_unique<engine::Window>();
   engine::Window::Options wo;
+  wo.preferGles = options_.gles;
   if (!window_->Open(wo, error)) {
     error = "citybreak: " + error;
+    return false;
+  }
+  // Asked for ES, a desktop context would only hide what a phone would fail on.
+  if (options_.gles && !window_->isGles()) {
+    error = "citybreak: --gles: this display offers no OpenGL ES 3.0 context";
     return false;
   }
   if (!render->AttachWindow(*window_, error)) {

@@ -54,6 +54,14 @@ int GlRenderer::U(unsigned program, const char* name) {
 }
 
 bool GlRenderer::Init(std::string& error) {
+  // The shading language follows the kind of context: asking the wrong one would fail on every
+  // shader with a message that names none of this.
+  const bool contextEs = !epoxy_is_desktop_gl();
+  if (contextEs != gles_) {
+    error = std::string("the context is ") + (contextEs ? "GL ES" : "desktop GL") + " but the shaders were chosen for " +
+            (gles_ ? "GL ES" : "desktop GL");
+    return false;
+  }
   int version = epoxy_gl_version();
   if (gles_ ? version < 30 : version < 33) {
     error = std::string("the GL context is version ") + std::to_string(version / 10) + "." + std::to_string(version % 10) +

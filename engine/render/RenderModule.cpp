@@ -71,6 +71,8 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
     // What GL got in the last drawn frame (0 headless), and the main camera's view planned now, so
     // a headless run shows the draw calls a window would take.
     j["drawCalls"] = drawCalls_;
+    // Which GL the window drew with: "gl" (desktop core), "gles" (ES 3.0, as on a phone), or none.
+    j["context"] = window_ ? (window_->isGles() ? "gles" : "gl") : "none";
     j["skinnedInstancing"] = settings.instanceSkinnedMeshes;
     j["characterShadowDistance"] = settings.characterShadowDistance;
     j["frame"] = cam ? PlanStats(PlanFrame(*cam)) : nlohmann::json(nullptr);

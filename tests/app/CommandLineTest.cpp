@@ -141,6 +141,7 @@ TEST_F(CommandLine, BadInputGetsOneMessageExitCodeTwoAndNoDump) {
       {"dt too long", {"--headless", "--frames", "1", "--dt", "2"}, nullptr, "--dt '2' is out of range"},
       {"negative seed", {"--headless", "--frames", "1", "--seed", "-1"}, nullptr, "--seed"},
       {"unknown host", {"--headless", "--frames", "1", "--host", "phone"}, nullptr, "--host 'phone'"},
+      {"ES context headless", {"--headless", "--frames", "1", "--gles"}, nullptr, "--gles picks the window's GL context"},
       {"unknown scene", {"--headless", "--scene", "Atlantis", "--frames", "1"}, nullptr, "unknown scene 'Atlantis'"},
       {"unreadable script", {"--headless", "--frames", "1", "--input", "/nonexistent/in.jsonl"}, nullptr,
        "'/nonexistent/in.jsonl'"},

@@ -9,6 +9,7 @@
 #include "engine/core/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Overlay2D.h"
 #include "engine/render/ParticleSystem.h"
@@ -20,18 +21,19 @@ using engine::Mesh;
 
 namespace {
 
-// Real GL under a display (xvfb-run here); skipped where there is none.
-class WindowRender : public ::testing::Test {
+// Real GL under a display (xvfb-run here); skipped where there is none. Every case runs twice: on
+// a desktop GL 3.3 core context and on a GL ES 3.0 one, as a phone gives.
+class WindowRender : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { Open(false); }
-  void Open(bool gles) {
+  void SetUp() override {
     std::string why;
     if (!engine::Window::DisplayAvailable(why)) GTEST_SKIP() << why;
     rig = std::make_unique<testutil::RenderRig>();
     std::string err;
     engine::Window::Options o;
-    o.preferGles = gles;
+    o.preferGles = GetParam();
     ASSERT_TRUE(window.Open(o, err)) << err;
+    ASSERT_EQ(window.isGles(), GetParam()) << "the display offers no context of this kind";
     ASSERT_TRUE(rig->render->AttachWindow(window, err)) << err;
     window.ConnectInput(*rig->input);
   }
@@ -148,9 +150,31 @@ class WindowRender : public ::testing::Test {
   std::unique_ptr<testutil::RenderRig> rig;
 };
 
-TEST_F(WindowRender, InstancedSkinnedFiguresDrawInTheirPoses) { CheckSkinnedFigures(); }
+TEST_P(WindowRender, InstancedSkinnedFiguresDrawInTheirPoses) { CheckSkinnedFigures(); }
 
-TEST_F(WindowRender, SunCastsAShadowOnlyWhenTheQualityLevelHasShadows) {
+// Every program of the renderer compiles and links in its context's shading language (Init stops
+// at the first compile or link error and names the program), and a renderer made for the desktop
+// refuses an ES context with a message instead of drawing nothing.
+TEST_P(WindowRender, EveryShaderCompilesAndLinksForItsContext) {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  ASSERT_NE(getString, nullptr);
+  const std::string language = reinterpret_cast<const char*>(getString(0x8B8C));  // GL_SHADING_LANGUAGE_VERSION
+  if (GetParam()) EXPECT_EQ(language.rfind("OpenGL ES GLSL ES 3", 0), 0u) << language;
+  else EXPECT_EQ(language.find("ES"), std::string::npos) << language;
+
+  std::string err;
+  engine::GlRenderer same(GetParam());
+  EXPECT_TRUE(same.Init(err)) << err;
+  if (GetParam()) {
+    engine::GlRenderer desktop(false);
+    err.clear();
+    EXPECT_FALSE(desktop.Init(err));
+    EXPECT_EQ(err, "the context is GL ES but the shaders were chosen for desktop GL");
+  }
+}
+
+TEST_P(WindowRender, SunCastsAShadowOnlyWhenTheQualityLevelHasShadows) {
   BuildShadowScene();
   glm::vec2 shadowed = At({2.5f, 0, 0});  // the box's shadow reaches 2 m past its +X face
   glm::vec2 lit = At({-3.0f, 0, 0});
@@ -174,30 +198,7 @@ TEST_F(WindowRender, SunCastsAShadowOnlyWhenTheQualityLevelHasShadows) {
   EXPECT_LE(rig->render->drawCallsLastFrame(), 5) << "sky, floor, box and the box's shadow";
 }
 
-// The same shaders and calls on a GL ES 3.0 context, as on a phone.
-class WindowRenderGles : public WindowRender {
- protected:
-  void SetUp() override { Open(true); }
-};
-
-TEST_F(WindowRenderGles, DrawsTheSameSceneWithShadowsAndMultisampling) {
-  ASSERT_TRUE(window.isGles()) << "this display offers no GL ES 3 context";
-  BuildShadowScene();
-  glm::vec2 shadowed = At({2.5f, 0, 0}), lit = At({-3.0f, 0, 0});
-  for (int level : {1, 2}) {
-    engine::QualitySettings::SetQualityLevel(level);
-    Pixels px = Frame();
-    EXPECT_LT(px.Luma(shadowed), px.Luma(lit) * 0.8f) << "level " << level;
-    EXPECT_GT(px.Luma(lit), 0.35f);
-  }
-}
-
-TEST_F(WindowRenderGles, InstancedSkinnedFiguresDrawInTheirPoses) {
-  ASSERT_TRUE(window.isGles()) << "this display offers no GL ES 3 context";
-  CheckSkinnedFigures();
-}
-
-TEST_F(WindowRender, FogFadesDistantThingsIntoTheFogColourAtTheFarClip) {
+TEST_P(WindowRender, FogFadesDistantThingsIntoTheFogColourAtTheFarClip) {
   BuildShadowScene();
   rig->render->settings.fog = true;
   rig->render->settings.fogColor = {0.9f, 0.2f, 0.9f};  // a colour nothing else has
@@ -210,7 +211,7 @@ TEST_F(WindowRender, FogFadesDistantThingsIntoTheFogColourAtTheFarClip) {
   EXPECT_GT(glm::distance(nearFloor, glm::vec3(0.9f, 0.2f, 0.9f)), 0.4f);
 }
 
-TEST_F(WindowRender, ThreeThousandBoxesInTwentyMaterialsTakeFewDrawCalls) {
+TEST_P(WindowRender, ThreeThousandBoxesInTwentyMaterialsTakeFewDrawCalls) {
   auto box = Mesh::Box();
   std::vector<engine::MaterialPtr> mats;
   for (int i = 0; i < 20; ++i) mats.push_back(Material::Create({0.05f * i, 0.6f, 0.4f, 1}));
@@ -223,7 +224,7 @@ TEST_F(WindowRender, ThreeThousandBoxesInTwentyMaterialsTakeFewDrawCalls) {
   EXPECT_EQ(rig->render->drawCallsLastFrame(), rig->render->lastPlan().DrawCalls()) << "the plan's count is what GL got";
 }
 
-TEST_F(WindowRender, ScreenshotsAndOverlays) {
+TEST_P(WindowRender, ScreenshotsAndOverlays) {
   BuildShadowScene();
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("citybreak-shot-" + std::to_string(::getpid()));
@@ -260,7 +261,7 @@ TEST_F(WindowRender, ScreenshotsAndOverlays) {
 // Overlays draw by their order, and a windowed frame with every kind of thing in it (shadows,
 // see-through boxes, particles, lines, a world pass, overlays) takes nothing from the heap once
 // running; the GL driver's own memory is its business.
-TEST_F(WindowRender, OverlaysDrawInOrderAndSteadyFramesAllocateNothing) {
+TEST_P(WindowRender, OverlaysDrawInOrderAndSteadyFramesAllocateNothing) {
   ASSERT_TRUE(engine::AllocationCounter::hooked());
   BuildShadowScene();
   for (int i = 0; i < 6; ++i) {
@@ -290,7 +291,7 @@ TEST_F(WindowRender, OverlaysDrawInOrderAndSteadyFramesAllocateNothing) {
   EXPECT_EQ(worldPasses, 61);
 }
 
-TEST_F(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
+TEST_P(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
   // The display's own events (the window mapping, the pointer entering) go first; on a busy machine
   // they trickle in over several frames, so drain them before sending ours.
   for (int i = 0, quiet = 0; i < 50 && quiet < 3; ++i) {
@@ -324,5 +325,8 @@ TEST_F(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
   EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 0);
   EXPECT_EQ(engine::Input::GetTouch(0).position, glm::vec2(320, 540));
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowRender, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GlEs30" : "DesktopGl33"; });
 
 }  // namespace
