@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,17 @@ struct SpriteVertex {
   glm::vec3 uvk{0.0f};
 };
 
+// A point or spot light as the shaders take it. A point light has the widest cone (cosines below
+// -1), so one formula serves both.
+struct LocalLight {
+  glm::vec3 position{0.0f};
+  float range = 1.0f;
+  glm::vec3 color{0.0f};  // linear, times intensity
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
+  float cosOuter = -2.0f;  // no light outside this cone
+  float cosInner = -1.5f;  // full light inside this one
+};
+
 // Everything a frame draws, culled and batched, with no GL in it: the window's renderer draws it,
 // tests and benchmarks read it.
 struct FramePlan {
@@ -50,6 +62,13 @@ struct FramePlan {
   float shadowNormalBias = 0.04f;  // metres
   float shadowDistance = 70.0f;
   int msaaSamples = 0;
+
+  // The point and spot lights of this frame: those whose reach touches the view, nearest the
+  // camera first, at most kMaxLocalLights (the shaders loop over a fixed array).
+  static constexpr int kMaxLocalLights = 8;
+  std::array<LocalLight, kMaxLocalLights> localLights{};
+  int localLightCount = 0;
+  int localLightsDropped = 0;  // in view, but beyond the first kMaxLocalLights
 
   std::vector<glm::mat4> instances;
   // Beside each instance: where its bones start in bonePalette and how many it has (0 0 unskinned).

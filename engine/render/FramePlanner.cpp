@@ -173,6 +173,47 @@ void FramePlanner::PlanLines(const RenderModule& m, const glm::vec3& camRight, F
   }
 }
 
+void FramePlanner::PlanLocalLights(const RenderModule& m, const Frustum& frustum, FramePlan& plan) {
+  // Kept sorted by how far the light's reach starts from the camera: the nearest light the view
+  // most; what falls off the end is counted, not drawn.
+  float keys[FramePlan::kMaxLocalLights];
+  int& n = plan.localLightCount;
+  for (const Light* l : m.lights()) {
+    if (l->type == LightType::Directional || l->range <= 0.0f || l->intensity <= 0.0f) continue;
+    const glm::vec3 pos = l->transform()->position();
+    if (!frustum.Intersects(BoundingBox{pos, glm::vec3(l->range)})) continue;
+    LocalLight out;
+    out.position = pos;
+    out.range = l->range;
+    out.color = glm::pow(glm::max(l->color, glm::vec3(0.0f)), glm::vec3(2.2f)) * l->intensity;
+    if (l->type == LightType::Spot) {
+      const glm::vec3 d = l->direction();
+      out.direction = glm::length(d) > 0.0f ? glm::normalize(d) : glm::vec3(0.0f, 0.0f, 1.0f);
+      const float half = glm::radians(glm::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+      out.cosOuter = std::cos(half);
+      out.cosInner = std::max(std::cos(half * 0.8f), out.cosOuter + 1e-4f);
+    }
+    const float key = std::max(0.0f, glm::length(pos - plan.cameraPosition) - l->range);
+    int at = n;
+    while (at > 0 && keys[at - 1] > key) --at;
+    if (at >= FramePlan::kMaxLocalLights) {
+      ++plan.localLightsDropped;
+      continue;
+    }
+    if (n == FramePlan::kMaxLocalLights) {
+      ++plan.localLightsDropped;
+      --n;
+    }
+    for (int i = n; i > at; --i) {
+      keys[i] = keys[i - 1];
+      plan.localLights[static_cast<size_t>(i)] = plan.localLights[static_cast<size_t>(i - 1)];
+    }
+    keys[at] = key;
+    plan.localLights[static_cast<size_t>(at)] = out;
+    ++n;
+  }
+}
+
 void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& plan) {
   plan.Clear();
   plan.hasCamera = true;
@@ -261,6 +302,7 @@ void FramePlanner::Build(const RenderModule& m, const Camera& cam, FramePlan& pl
   glm::vec3 up(plan.view[0][1], plan.view[1][1], plan.view[2][1]);
   PlanParticles(m, frustum, right, up, plan);
   PlanLines(m, right, plan);
+  PlanLocalLights(m, frustum, plan);
   for (const TextMesh* t : m.textMeshes())
     if (!t->text.empty()) plan.texts.push_back(t);
 }

@@ -13,7 +13,8 @@ class Frustum;
 class MeshRenderer;
 class RenderModule;
 
-// Turns the live components into a FramePlan for one camera: frustum culling per renderer,
+// Turns the live components into a FramePlan for one camera: frustum culling per renderer and per
+// point or spot light,
 // instanced batches by material and mesh (skinned renderers too, each instance with its own bone
 // palette), the sun's shadow casters and matrix, camera-facing quads for particles and lines. Free
 // of GL, so it runs (and is measured) headless. Keeps its working lists from frame to frame: once
@@ -46,6 +47,7 @@ class FramePlanner {
   void PlanParticles(const RenderModule& m, const Frustum& frustum, const glm::vec3& right, const glm::vec3& up,
                      FramePlan& plan);
   void PlanLines(const RenderModule& m, const glm::vec3& camRight, FramePlan& plan);
+  static void PlanLocalLights(const RenderModule& m, const Frustum& frustum, FramePlan& plan);
 
   std::vector<Item> opaque_, casters_, transparent_;
   std::vector<Quad> blended_;

@@ -377,6 +377,14 @@ void GlRenderer::DrawScene(const FramePlan& plan, const RenderSettings& s, const
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   auto toLinear = [](glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); };
+  const int lights = std::clamp(plan.localLightCount, 0, FramePlan::kMaxLocalLights);
+  glm::vec4 lightPosRange[FramePlan::kMaxLocalLights], lightColor[FramePlan::kMaxLocalLights], lightDir[FramePlan::kMaxLocalLights];
+  for (int i = 0; i < lights; ++i) {
+    const LocalLight& l = plan.localLights[static_cast<size_t>(i)];
+    lightPosRange[i] = glm::vec4(l.position, l.range);
+    lightColor[i] = glm::vec4(l.color, l.cosInner);
+    lightDir[i] = glm::vec4(l.direction, l.cosOuter);
+  }
   for (unsigned prog : {litProgram_, litSkinnedProgram_}) {
     glUseProgram(prog);
     glUniform3fv(U(prog, "uCameraPos"), 1, glm::value_ptr(plan.cameraPosition));
@@ -395,6 +403,12 @@ void GlRenderer::DrawScene(const FramePlan& plan, const RenderSettings& s, const
     glUniform4f(U(prog, "uShadowParams"), glm::clamp(plan.shadowStrength, 0.0f, 1.0f), plan.shadowBias, plan.shadowNormalBias,
                 1.0f / static_cast<float>(std::max(1, shadowSize_)));
     glUniform1i(U(prog, "uShadowMap"), 0);
+    glUniform1i(U(prog, "uLightCount"), lights);
+    if (lights > 0) {
+      glUniform4fv(U(prog, "uLightPosRange"), lights, glm::value_ptr(lightPosRange[0]));
+      glUniform4fv(U(prog, "uLightColor"), lights, glm::value_ptr(lightColor[0]));
+      glUniform4fv(U(prog, "uLightDir"), lights, glm::value_ptr(lightDir[0]));
+    }
   }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);

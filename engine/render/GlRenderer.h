@@ -15,7 +15,7 @@ class Overlay2D;
 // Draws FramePlans with OpenGL 3.3 core, keeping to what GL ES 3.0 also has (instanced arrays,
 // integer attributes, depth textures with compare, float textures read with texelFetch, framebuffer
 // blits): the sun's shadow map, then
-// sky, opaque batches, the world passes of others, transparent surfaces and sprites, into an
+// sky, opaque batches (lit by the sun, hemisphere ambient and the plan's point and spot lights), the world passes of others, transparent surfaces and sprites, into an
 // off-screen target (multisampled at the high quality level) that is kept for screenshots and
 // copied to the window. Needs a current context; never created headless.
 class GlRenderer {

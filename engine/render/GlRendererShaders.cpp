@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/render/FramePlan.h"
+
 // The renderer's shaders and their programs. Drawing is in GlRenderer.cpp.
 namespace engine {
 
@@ -98,6 +100,12 @@ uniform float uShadowDistance;
 uniform mat4 uLightViewProj;
 uniform vec4 uShadowParams;  // strength, depth bias, normal bias, texel size
 uniform sampler2DShadow uShadowMap;
+// Point and spot lights: position and range; linear colour and the inner cone's cosine; direction
+// and the outer cone's cosine (below -1 for a point light).
+uniform int uLightCount;
+uniform vec4 uLightPosRange[MAX_LIGHTS];
+uniform vec4 uLightColor[MAX_LIGHTS];
+uniform vec4 uLightDir[MAX_LIGHTS];
 out vec4 oColor;
 
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -151,6 +159,22 @@ void main() {
       vec3 h = normalize(l + normalize(uCameraPos - vWorld));
       float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
       color += (albedo * ndl + highlight * ndl) * uSunColor * lit;
+    }
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    for (int i = 0; i < MAX_LIGHTS; ++i) {
+      if (i >= uLightCount) break;
+      vec3 toLight = uLightPosRange[i].xyz - vWorld;
+      float d2 = dot(toLight, toLight);
+      float r2 = uLightPosRange[i].w * uLightPosRange[i].w;
+      if (d2 >= r2) continue;
+      vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+      // Smooth to exactly nothing at the range, so a light's reach has no visible edge.
+      float x = 1.0 - d2 / r2;
+      float reach = x * x * smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
+      float ndl = max(dot(n, l), 0.0);
+      vec3 h = normalize(l + toEye);
+      float highlight = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uSmoothness)) * uSmoothness * 0.6;
+      color += (albedo + highlight) * ndl * uLightColor[i].rgb * reach;
     }
   }
   color += toLinear(uEmissive);
@@ -292,8 +316,9 @@ unsigned Compile(GLenum type, const std::string& src, std::string& error) {
 }  // namespace
 
 bool GlRenderer::BuildPrograms(std::string& error) {
-  const std::string header = gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
-                                   : "#version 330 core\n";
+  const std::string header = (gles_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+                                    : "#version 330 core\n") +
+                             std::string("#define MAX_LIGHTS ") + std::to_string(FramePlan::kMaxLocalLights) + "\n";
   auto link = [&](const char* vs, const char* fs, const char* defines, const char* what) -> unsigned {
     std::string err;
     // The lit and shadow vertex shaders share the skinning functions.

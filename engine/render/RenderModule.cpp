@@ -68,6 +68,13 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
     int playing = 0;
     for (ParticleSystem* p : particles_) playing += p->isPlaying() ? 1 : 0;
     j["particleSystemsPlaying"] = playing;
+    int points = 0, spots = 0;
+    for (const Light* l : lights_) {
+      points += l->type == LightType::Point ? 1 : 0;
+      spots += l->type == LightType::Spot ? 1 : 0;
+    }
+    j["pointLights"] = points;
+    j["spotLights"] = spots;
     // What GL got in the last drawn frame (0 headless), and the main camera's view planned now, so
     // a headless run shows the draw calls a window would take.
     j["drawCalls"] = drawCalls_;
@@ -93,6 +100,8 @@ nlohmann::json RenderModule::PlanStats(const FramePlan& p) {
   j["skinnedInstances"] = p.skinnedInstances;
   j["skinnedBatches"] = skinnedBatches;
   j["skinnedShadowsDropped"] = p.skinnedShadowsDropped;
+  j["localLights"] = p.localLightCount;
+  j["localLightsDropped"] = p.localLightsDropped;
   return j;
 }
 
@@ -201,7 +210,7 @@ Camera* RenderModule::mainCamera() const {
 
 Light* RenderModule::sun() const {
   if (Light* l = settings.sun.get())
-    if (l->isActiveAndEnabled()) return l;
+    if (l->isActiveAndEnabled() && l->type == LightType::Directional) return l;
   for (Light* l : lights_)
     if (l->type == LightType::Directional) return l;
   return nullptr;

@@ -18,6 +18,16 @@ using testutil::RenderRig;
 
 namespace {
 
+engine::Light* AddLocalLight(RenderRig& r, engine::LightType type, const glm::vec3& pos, float range, float intensity = 1.0f) {
+  engine::SceneObject* o = r.e.scene().CreateObject("lamp");
+  o->transform()->SetPosition(pos);
+  auto* l = o->AddComponent<engine::Light>();
+  l->type = type;
+  l->range = range;
+  l->intensity = intensity;
+  return l;
+}
+
 // The city case: thousands of props in a few materials must stay a handful of draw calls.
 TEST(FramePlanBatching, ThreeThousandBoxesInTwentyMaterials) {
   RenderRig r;
@@ -396,6 +406,7 @@ TEST(FramePlanSkinning, PlanningACrowdAllocatesNothingOnceWarm) {
   auto glass = Material::Create({1, 1, 1, 0.5f});
   glass->transparent = true;
   for (int i = 0; i < 3; ++i) c.r.Add(Mesh::Sphere(), glass, {static_cast<float>(i), 1, 14});
+  for (int i = 0; i < 3; ++i) AddLocalLight(c.r, i ? engine::LightType::Point : engine::LightType::Spot, {2.0f * i, 3, 12}, 5);
   for (int warm = 0; warm < 2; ++warm) c.r.render->PlanFrame(*c.r.camera);
   std::vector<glm::mat4> arms;
   for (int a = 0; a < 200; ++a) arms.push_back(testutil::Bend(static_cast<float>(a))[1]);
@@ -416,6 +427,86 @@ TEST(FramePlanSkinning, PlanningACrowdAllocatesNothingOnceWarm) {
   }
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(c.r.render->lastPlan().skinnedInstances, 100);
+  EXPECT_EQ(c.r.render->lastPlan().localLightCount, 3);
+}
+
+// Which point and spot lights a frame takes: those whose reach touches the view, nearest first,
+// never the sun, and none that cannot light anything.
+TEST(FramePlanLights, LightsTouchingTheViewNearestFirst) {
+  RenderRig r;
+  r.camera->farClipPlane = 100.0f;
+  using T = engine::LightType;
+  struct Case {
+    const char* what;
+    T type;
+    glm::vec3 pos;
+    float range, intensity;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"ahead", T::Point, {0, 0, 10}, 3, 1, true},
+      {"spot ahead", T::Spot, {2, 0, 20}, 5, 2, true},
+      {"behind, out of reach of the view", T::Point, {0, 0, -10}, 3, 1, false},
+      {"behind, reaching into the view", T::Point, {0, 0, -2}, 4, 1, true},
+      {"beyond the far clip", T::Point, {0, 0, 110}, 5, 1, false},
+      {"no range", T::Point, {0, 0, 8}, 0, 1, false},
+      {"switched off", T::Point, {0, 0, 9}, 3, 0, false},
+  };
+  for (const Case& c : cases) AddLocalLight(r, c.type, c.pos, c.range, c.intensity);
+  const engine::FramePlan& plan = r.render->PlanFrame(*r.camera);
+  ASSERT_TRUE(plan.sun) << "the rig's sun still lights the scene";
+  ASSERT_EQ(plan.localLightCount, 3);
+  std::vector<glm::vec3> taken;
+  for (int i = 0; i < plan.localLightCount; ++i) taken.push_back(plan.localLights[static_cast<size_t>(i)].position);
+  for (const Case& c : cases)
+    EXPECT_EQ(std::find(taken.begin(), taken.end(), c.pos) != taken.end(), c.taken) << c.what;
+  EXPECT_EQ(taken[0], glm::vec3(0, 0, -2)) << "the camera stands in its reach";
+  EXPECT_EQ(taken[1], glm::vec3(0, 0, 10));
+  EXPECT_EQ(taken[2], glm::vec3(2, 0, 20));
+  EXPECT_EQ(plan.localLightsDropped, 0);
+  // The spot keeps to its cone; the point shines every way.
+  const engine::LocalLight& spot = plan.localLights[2];
+  EXPECT_NEAR(spot.cosOuter, std::cos(glm::radians(22.5f)), 1e-5f) << "half the default 45 degrees";
+  EXPECT_GT(spot.cosInner, spot.cosOuter);
+  EXPECT_NEAR(spot.color.x, std::pow(1.0f, 2.2f) * 2.0f, 1e-5f) << "linear colour times intensity";
+  EXPECT_LT(plan.localLights[1].cosOuter, -1.0f);
+  EXPECT_LT(plan.localLights[1].cosInner, -1.0f);
+  EXPECT_LT(plan.localLights[1].cosOuter, plan.localLights[1].cosInner);
+}
+
+// More lights in view than the shaders take: the nearest stay, the rest are counted, and a light
+// that goes out leaves the next frame.
+TEST(FramePlanLights, BeyondTheLimitTheFarthestAreDroppedAndCounted) {
+  RenderRig r;
+  const int n = engine::FramePlan::kMaxLocalLights + 3;
+  std::vector<engine::Light*> lights;
+  // Added farthest first, so keeping the nearest means reordering.
+  for (int i = n - 1; i >= 0; --i) lights.push_back(AddLocalLight(r, engine::LightType::Point, {0, 0, 5.0f + 4.0f * i}, 1.5f));
+  const engine::FramePlan& plan = r.render->PlanFrame(*r.camera);
+  ASSERT_EQ(plan.localLightCount, engine::FramePlan::kMaxLocalLights);
+  EXPECT_EQ(plan.localLightsDropped, 3);
+  for (int i = 0; i < plan.localLightCount; ++i)
+    EXPECT_FLOAT_EQ(plan.localLights[static_cast<size_t>(i)].position.z, 5.0f + 4.0f * i) << "slot " << i;
+  lights.back()->SetEnabled(false);  // the nearest
+  const engine::FramePlan& next = r.render->PlanFrame(*r.camera);
+  EXPECT_FLOAT_EQ(next.localLights[0].position.z, 9.0f);
+  EXPECT_EQ(next.localLightsDropped, 2);
+
+  nlohmann::json d = r.e.DumpSections()["render"];
+  EXPECT_EQ(d["pointLights"], n - 1);
+  EXPECT_EQ(d["spotLights"], 0);
+  EXPECT_EQ(d["frame"]["localLights"], engine::FramePlan::kMaxLocalLights);
+  EXPECT_EQ(d["frame"]["localLightsDropped"], 2);
+}
+
+TEST(FramePlanLights, APointLightNamedAsTheSunIsNotTakenForIt) {
+  RenderRig r;
+  engine::Light* lamp = AddLocalLight(r, engine::LightType::Point, {0, 2, 5}, 4);
+  r.render->settings.sun = lamp;
+  EXPECT_EQ(r.render->sun(), r.sun) << "the directional light still lights the scene";
+  r.sun->SetEnabled(false);
+  EXPECT_EQ(r.render->sun(), nullptr);
+  EXPECT_EQ(r.render->PlanFrame(*r.camera).localLightCount, 1);
 }
 
 TEST(RenderConsole, SkinningCommandAndTheRenderDump) {

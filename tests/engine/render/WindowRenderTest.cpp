@@ -198,6 +198,66 @@ TEST_P(WindowRender, SunCastsAShadowOnlyWhenTheQualityLevelHasShadows) {
   EXPECT_LE(rig->render->drawCallsLastFrame(), 5) << "sky, floor, box and the box's shadow";
 }
 
+// A point light over a grey floor lights the floor under it, less with distance, and leaves the
+// floor beyond its range exactly as it was; a spot light keeps to its cone. The sun is off, so
+// only the hemisphere ambient lights the floor otherwise.
+TEST_P(WindowRender, PointAndSpotLightsBrightenOnlyWithinTheirReach) {
+  engine::QualitySettings::SetQualityLevel(1);
+  rig->Add(Mesh::Plane(40, 40), Material::Create({0.5f, 0.5f, 0.5f, 1}), {0, 0, 0})->castShadows = false;
+  rig->sun->SetEnabled(false);
+  rig->render->settings.fog = false;
+  rig->camera->transform()->SetPosition({0, 9, -4});
+  rig->camera->transform()->LookAt({0, 0, 6});
+  auto lamp = [&](engine::LightType type, glm::vec3 pos) {
+    engine::SceneObject* o = rig->e.scene().CreateObject("lamp");
+    o->transform()->SetPosition(pos);
+    o->transform()->SetForward({0, -1, 0});
+    auto* l = o->AddComponent<engine::Light>();
+    l->type = type;
+    l->color = {1.0f, 0.9f, 0.7f};
+    l->intensity = 3.0f;
+    return l;
+  };
+  const Pixels dark = Frame();
+  engine::Light* point = lamp(engine::LightType::Point, {-4, 1, 6});
+  point->range = 3.0f;  // reaches the floor out to sqrt(3^2 - 1) = 2.83 m from the spot under it
+  engine::Light* spot = lamp(engine::LightType::Spot, {4, 4, 6});
+  spot->range = 6.0f;
+  spot->spotAngle = 40.0f;  // a circle of 4 tan 20 = 1.46 m on the floor
+  const Pixels lit = Frame();
+  EXPECT_EQ(rig->render->lastPlan().localLightCount, 2);
+  struct Case {
+    const char* what;
+    glm::vec3 floor;
+    float brighterBy;  // at least; 0: unchanged
+  };
+  const std::vector<Case> cases = {
+      {"under the point light", {-4, 0, 6}, 0.25f},
+      {"1.5 m from it", {-5.5f, 0, 6}, 0.08f},
+      {"2.5 m from it, near the edge of its reach", {-4, 0, 8.5f}, 0.003f},
+      {"3.2 m from it, out of its range", {-4, 0, 9.2f}, 0.0f},
+      {"5 m from it", {-4, 0, 1}, 0.0f},
+      {"under the spot light", {4, 0, 6}, 0.15f},
+      {"1 m off its axis, inside the cone", {4, 0, 5}, 0.1f},
+      {"2.2 m off its axis: in range, outside the cone", {4, 0, 3.8f}, 0.0f},
+      {"between the two", {0, 0, 6}, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const glm::vec2 p = At(c.floor);
+    const float gain = lit.Luma(p) - dark.Luma(p);
+    if (c.brighterBy > 0.0f) EXPECT_GT(gain, c.brighterBy) << c.what;
+    else EXPECT_NEAR(gain, 0.0f, 1.5f / 255.0f) << c.what;
+  }
+  EXPECT_GT(lit.Luma(At({-4, 0, 6})), lit.Luma(At({-5.5f, 0, 6}))) << "dimmer with distance";
+
+  // Switched off, the floor is as dark as before.
+  point->SetEnabled(false);
+  spot->gameObject()->SetActive(false);
+  const Pixels off = Frame();
+  EXPECT_EQ(rig->render->lastPlan().localLightCount, 0);
+  EXPECT_NEAR(off.Luma(At({-4, 0, 6})), dark.Luma(At({-4, 0, 6})), 1.5f / 255.0f);
+}
+
 TEST_P(WindowRender, FogFadesDistantThingsIntoTheFogColourAtTheFarClip) {
   BuildShadowScene();
   rig->render->settings.fog = true;
@@ -275,6 +335,14 @@ TEST_P(WindowRender, OverlaysDrawInOrderAndSteadyFramesAllocateNothing) {
   ps->startLifetime = {1.0f, 1.0f};
   auto* line = rig->e.scene().CreateObject("trail")->AddComponent<engine::LineRenderer>();
   line->SetPositions({{-3, 0.5f, 0}, {0, 2, 1}, {3, 0.5f, 0}});
+  for (engine::LightType type : {engine::LightType::Point, engine::LightType::Spot}) {
+    engine::SceneObject* o = rig->e.scene().CreateObject("lamp");
+    o->transform()->SetPosition({type == engine::LightType::Spot ? 2.0f : -2.0f, 3, 1});
+    o->transform()->SetForward({0, -1, 0});
+    auto* l = o->AddComponent<engine::Light>();
+    l->type = type;
+    l->range = 6.0f;
+  }
   int worldPasses = 0;
   rig->render->AddWorldPass([&](const engine::FramePlan&) { ++worldPasses; });
   // Added top first: the order, not the adding, puts green over red.
@@ -289,6 +357,7 @@ TEST_P(WindowRender, OverlaysDrawInOrderAndSteadyFramesAllocateNothing) {
   EXPECT_EQ(engine::AllocationCounter::ThisThread() - before, 0u);
   EXPECT_GT(ps->particleCount(), 30);
   EXPECT_EQ(worldPasses, 61);
+  EXPECT_EQ(rig->render->lastPlan().localLightCount, 2);
 }
 
 TEST_P(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
