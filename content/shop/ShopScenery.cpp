@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/menus/MenusLayout.h"
+#include "content/shop/ShopLights.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -190,6 +191,7 @@ bool ShopScenery::Build(engine::Scene& s, game::UImanage& ui) {
   if (engine::SceneObject* game = ui.gamePanel.get())
     for (engine::Transform* c : game->transform()->children())
       if (c->gameObject()->name == MenusLayout::kShopButtons) trigger->shopUi = c->gameObject();
+  ShopLights::Build(s, shop);
   return true;
 }
 

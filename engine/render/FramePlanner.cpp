@@ -178,6 +178,7 @@ void FramePlanner::PlanLocalLights(const RenderModule& m, const Frustum& frustum
   // most; what falls off the end is counted, not drawn.
   float keys[FramePlan::kMaxLocalLights];
   int& n = plan.localLightCount;
+  if (!m.settings.localLights) return;
   for (const Light* l : m.lights()) {
     if (l->type == LightType::Directional || l->range <= 0.0f || l->intensity <= 0.0f) continue;
     const glm::vec3 pos = l->transform()->position();

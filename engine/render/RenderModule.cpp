@@ -60,6 +60,8 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
   engine_.console().Register(
       "skinning", "skinning [instanced|single] [shadows METRES]: shows or sets how skinned meshes draw and how far characters cast shadows",
       Console::Args{0, 3}, [this](const std::vector<std::string>& a) { return SkinningCommand(a); });
+  engine_.console().Register("lights", "lights [on|off]: shows the point and spot lights, or switches them all on or off",
+                             Console::Args{0, 1}, [this](const std::vector<std::string>& a) { return LightsCommand(a); });
   engine_.RegisterDumpSection("render", [this] {
     nlohmann::json j;
     j["quality"] = quality_;
@@ -75,6 +77,7 @@ RenderModule::RenderModule(Engine& engine) : engine_(engine), quality_(QualitySe
     }
     j["pointLights"] = points;
     j["spotLights"] = spots;
+    j["localLightsOn"] = settings.localLights;
     // What GL got in the last drawn frame (0 headless), and the main camera's view planned now, so
     // a headless run shows the draw calls a window would take.
     j["drawCalls"] = drawCalls_;
@@ -129,6 +132,26 @@ Console::Result RenderModule::SkinningCommand(const std::vector<std::string>& a)
   std::snprintf(distance, sizeof distance, "%g", settings.characterShadowDistance);
   return {true, std::string("skinning ") + (settings.instanceSkinnedMeshes ? "instanced" : "single") + ", character shadows to " +
                     distance + " m"};
+}
+
+Console::Result RenderModule::LightsCommand(const std::vector<std::string>& a) {
+  if (!a.empty()) {
+    if (a[0] != "on" && a[0] != "off") return {false, "lights: give on or off (not '" + a[0] + "')"};
+    settings.localLights = a[0] == "on";
+  }
+  int points = 0, spots = 0;
+  for (const Light* l : lights_) {
+    points += l->type == LightType::Point ? 1 : 0;
+    spots += l->type == LightType::Spot ? 1 : 0;
+  }
+  std::string reply = "lights " + std::string(settings.localLights ? "on" : "off") + ": " + std::to_string(points) + " point, " +
+                      std::to_string(spots) + " spot";
+  if (Camera* cam = mainCamera()) {
+    const FramePlan& p = PlanFrame(*cam);
+    reply += ", " + std::to_string(p.localLightCount) + " lighting the view";
+    if (p.localLightsDropped) reply += " (" + std::to_string(p.localLightsDropped) + " more left out)";
+  }
+  return {true, reply};
 }
 
 RenderModule::~RenderModule() {

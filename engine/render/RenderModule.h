@@ -31,7 +31,7 @@ class GlRenderer;
 // text, simulates particles every frame (also headless) and, once a window is attached, culls,
 // batches and draws the main camera's view with the sun's shadow, hemisphere ambient and fog.
 // Headless it touches neither SDL video nor GL. Console commands: "screenshot FILE", "quality [N]",
-// "skinning [instanced|single] [shadows METRES]".
+// "skinning [instanced|single] [shadows METRES]", "lights [on|off]".
 class RenderModule : public EngineModule {
  public:
   explicit RenderModule(Engine& engine);
@@ -114,6 +114,7 @@ class RenderModule : public EngineModule {
   template <class T>
   void RemoveFrom(std::vector<T*>& list, T* item);
   Console::Result SkinningCommand(const std::vector<std::string>& args);
+  Console::Result LightsCommand(const std::vector<std::string>& args);
   void SimulateParticles(float dt);
   void DrawToWindow();
   void TakeScreenshot();

@@ -29,6 +29,8 @@ struct RenderSettings {
   // Renderers sharing mesh and material draw in one call, skinned ones too (each instance with its
   // own bones). Off, every skinned renderer is its own draw call: for comparing the two.
   bool instanceSkinnedMeshes = true;
+  // Point and spot lights light the scene; off, only the sun and the ambient do (to compare).
+  bool localLights = true;
   // The sun; empty: the first enabled directional light.
   Ref<Light> sun;
 };

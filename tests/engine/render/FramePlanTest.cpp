@@ -499,6 +499,32 @@ TEST(FramePlanLights, BeyondTheLimitTheFarthestAreDroppedAndCounted) {
   EXPECT_EQ(d["frame"]["localLightsDropped"], 2);
 }
 
+TEST(RenderConsole, LightsCommandSwitchesPointAndSpotLightsAndSaysWhatLights) {
+  RenderRig r;
+  AddLocalLight(r, engine::LightType::Point, {0, 1, 6}, 3);
+  AddLocalLight(r, engine::LightType::Spot, {2, 3, 8}, 5);
+  AddLocalLight(r, engine::LightType::Point, {0, 1, -30}, 3);  // behind the camera
+  struct Case {
+    const char* line;
+    bool ok;
+    bool on;
+    const char* reply;
+  };
+  const std::vector<Case> cases = {
+      {"lights", true, true, "lights on: 2 point, 1 spot, 2 lighting the view"},
+      {"lights off", true, false, "lights off: 2 point, 1 spot, 0 lighting the view"},
+      {"lights dim", false, false, "lights: give on or off (not 'dim')"},
+      {"lights on", true, true, "lights on: 2 point, 1 spot, 2 lighting the view"},
+  };
+  for (const Case& c : cases) {
+    auto res = r.e.console().Execute(c.line);
+    EXPECT_EQ(res.ok, c.ok) << c.line;
+    EXPECT_EQ(res.output, c.reply) << c.line;
+    EXPECT_EQ(r.render->settings.localLights, c.on) << c.line;
+    EXPECT_EQ(r.e.DumpSections()["render"]["localLightsOn"], c.on) << c.line;
+  }
+}
+
 TEST(FramePlanLights, APointLightNamedAsTheSunIsNotTakenForIt) {
   RenderRig r;
   engine::Light* lamp = AddLocalLight(r, engine::LightType::Point, {0, 2, 5}, 4);
