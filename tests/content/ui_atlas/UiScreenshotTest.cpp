@@ -108,8 +108,11 @@ void BuildHud(engine::Canvas* canvas) {
 }  // namespace
 
 // Draws the HUD canvas through the renderer's 2D pass into a real window (Xvfb in CI) and checks
-// the picture: the bars' colours, the icons, and the text's strokes.
-TEST(UiScreenshot, HudCanvasDrawsInTheWindow) {
+// the picture: the bars' colours, the icons, and the text's strokes. On a desktop GL context and on
+// a GL ES 3.0 one, as a phone gives.
+class UiScreenshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(UiScreenshot, HudCanvasDrawsInTheWindow) {
   std::string why;
   if (!engine::Window::DisplayAvailable(why)) GTEST_SKIP() << why;
   engine::Engine e(engine::EngineConfig{false, 1.0f / 30.0f, 1, ""});
@@ -120,8 +123,10 @@ TEST(UiScreenshot, HudCanvasDrawsInTheWindow) {
   engine::Window window;
   engine::Window::Options opt;
   opt.resizable = false;
+  opt.preferGles = GetParam();
   std::string err;
   ASSERT_TRUE(window.Open(opt, err)) << err;
+  ASSERT_EQ(window.isGles(), GetParam()) << "the display offers no context of this kind";
   window.ConnectInput(*input);
   ASSERT_TRUE(render->AttachWindow(window, err)) << err;
 
@@ -138,7 +143,7 @@ TEST(UiScreenshot, HudCanvasDrawsInTheWindow) {
   label->characterSize = 0.4f;
   e.RunFrames(2);
   const char* dir = std::getenv("CITYBREAK_UI_PNG_DIR");
-  const std::string path = (std::filesystem::path(dir ? dir : ".") / "ui_canvas.png").string();
+  const std::string path = (std::filesystem::path(dir ? dir : ".") / (GetParam() ? "ui_canvas_gles.png" : "ui_canvas.png")).string();
   ASSERT_TRUE(render->RequestScreenshot(path, err)) << err;
   e.RunFrames(1);
   EXPECT_TRUE(render->screenshotError().empty()) << render->screenshotError();
@@ -189,3 +194,6 @@ TEST(UiScreenshot, HudCanvasDrawsInTheWindow) {
   render->DetachWindow();
   window.Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, UiScreenshot, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GlEs30" : "DesktopGl33"; });
