@@ -174,8 +174,8 @@ void FramePlanner::PlanLines(const RenderModule& m, const glm::vec3& camRight, F
 }
 
 void FramePlanner::PlanLocalLights(const RenderModule& m, const Frustum& frustum, FramePlan& plan) {
-  // Kept sorted by how far the light's reach starts from the camera: the nearest light the view
-  // most; what falls off the end is counted, not drawn.
+  // Kept sorted by how far from the camera each light's reach begins (the nearer, the more of the
+  // view it lights); what falls off the end is counted, not drawn.
   float keys[FramePlan::kMaxLocalLights];
   int& n = plan.localLightCount;
   if (!m.settings.localLights) return;
