@@ -180,7 +180,10 @@ void FramePlanner::PlanLocalLights(const RenderModule& m, const Frustum& frustum
   int& n = plan.localLightCount;
   if (!m.settings.localLights) return;
   for (const Light* l : m.lights()) {
-    if (l->type == LightType::Directional || l->range <= 0.0f || l->intensity <= 0.0f) continue;
+    // A light that cannot reach anything, or whose numbers are not numbers, lights nothing.
+    if (l->type == LightType::Directional || !(l->range > 0.0f) || !std::isfinite(l->range) || !(l->intensity > 0.0f) ||
+        !std::isfinite(l->intensity))
+      continue;
     const glm::vec3 pos = l->transform()->position();
     if (!frustum.Intersects(BoundingBox{pos, glm::vec3(l->range)})) continue;
     LocalLight out;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -451,6 +453,9 @@ TEST(FramePlanLights, LightsTouchingTheViewNearestFirst) {
       {"beyond the far clip", T::Point, {0, 0, 110}, 5, 1, false},
       {"no range", T::Point, {0, 0, 8}, 0, 1, false},
       {"switched off", T::Point, {0, 0, 9}, 3, 0, false},
+      {"range not a number", T::Point, {0, 0, 7}, std::nanf(""), 1, false},
+      {"endless range", T::Spot, {1, 0, 7}, std::numeric_limits<float>::infinity(), 1, false},
+      {"intensity not a number", T::Point, {-1, 0, 7}, 3, std::nanf(""), false},
   };
   for (const Case& c : cases) AddLocalLight(r, c.type, c.pos, c.range, c.intensity);
   const engine::FramePlan& plan = r.render->PlanFrame(*r.camera);
