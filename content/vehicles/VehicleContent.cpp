@@ -224,7 +224,7 @@ nlohmann::json VehicleContent::DumpVehicles() {
     list.push_back({{"key", KeyOf(c)},
                     {"model", std::string(AnimatorStates::Name(c->cartype))},
                     {"position", Vec(c->transform()->position())},
-                    {"yaw", std::round(c->transform()->eulerAngles().y * 10.0f) / 10.0f},
+                    {"yaw", std::fmod(std::round(c->transform()->eulerAngles().y * 10.0f) / 10.0f, 360.0f)},  // 359.97 is 0.0, not 360.0
                     {"speed", std::round(Speed(c) * 10.0f) / 10.0f},
                     {"gear", c->nowLeave},
                     {"driver", driver},

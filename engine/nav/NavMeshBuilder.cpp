@@ -12,6 +12,7 @@
 #endif
 
 #include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
@@ -274,6 +275,23 @@ void ErodeRound(rcCompactHeightfield& chf, float radius) {
 
 // Builds one tile. Returns false with `error` on a Recast failure; an empty tile is success with
 // no data.
+// Detour turns each vertex's cell coordinates into metres as origin + cells * cell size. A library
+// built to fuse that multiply and add (Debian's arm64 Detour is; its x86-64 one cannot) lands an ulp
+// away, 1.5e-8 on a floor at y = 0, and paths then end a hair off their targets. The same sums done
+// here, unfused as all our code is, give every processor the same mesh.
+void UnfusedVertices(const dtNavMeshCreateParams& params, unsigned char* data) {
+  const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
+  auto* verts = reinterpret_cast<float*>(data + dtAlign4(static_cast<int>(sizeof(dtMeshHeader))));
+  const int count = std::min(header->vertCount, params.vertCount);
+  for (int i = 0; i < count; ++i) {
+    const unsigned short* cell = &params.verts[i * 3];
+    float* v = &verts[i * 3];
+    v[0] = params.bmin[0] + static_cast<float>(cell[0]) * params.cs;
+    v[1] = params.bmin[1] + static_cast<float>(cell[1]) * params.ch;
+    v[2] = params.bmin[2] + static_cast<float>(cell[2]) * params.cs;
+  }
+}
+
 bool BuildTile(const BuildJob& job, int tx, int tz, TileScratch& scratch, NavTileSet::Tile& out, std::string& error) {
   const std::vector<int>& tris = job.binned[tz * job.tilesX + tx];
   const std::vector<int>& boxes = job.binnedBoxes[tz * job.tilesX + tx];
@@ -384,6 +402,7 @@ bool BuildTile(const BuildJob& job, int tx, int tz, TileScratch& scratch, NavTil
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&params, &data, &size)) return fail("detour tile");
+  UnfusedVertices(params, data);
   out.data.assign(data, data + size);
   dtFree(data);
   return true;

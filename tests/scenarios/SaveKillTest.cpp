@@ -49,6 +49,14 @@ const char* Name(Moment m) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
+// How many times slower than a native run the game runs here: scripts/test-arm64 runs it under
+// qemu and says so in CITYBREAK_TEST_SLOWDOWN, so the kill moments still fall where they should.
+double Slowdown() {
+  const char* v = std::getenv("CITYBREAK_TEST_SLOWDOWN");
+  const double f = v ? std::atof(v) : 1.0;
+  return f >= 1.0 ? f : 1.0;
+}
+
 // The game saves its money twenty times a frame and prints each value once its save has returned.
 // Killed at random moments (the seed fixes them): during play, within milliseconds of opening the
 // save (so the store is recovering the -wal the previous kill left), or anywhere from its start.
@@ -69,7 +77,7 @@ TEST_F(SaveKill, EveryStartShowsTheLastReportedSaveOrANewerOne) {
 
     bool killed = false;
     if (moment == Moment::WhileOpeningTheSave) {
-      while (!killed && game.SecondsSinceStart() < 20.0) {
+      while (!killed && game.SecondsSinceStart() < 20.0 * Slowdown()) {
         if (game.HasOpen(lockFile)) {
           std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
           game.Kill();
@@ -78,15 +86,15 @@ TEST_F(SaveKill, EveryStartShowsTheLastReportedSaveOrANewerOne) {
         }
       }
     } else if (moment == Moment::Anywhere) {
-      const int ms = static_cast<int>(rng() % 1500);
+      const int ms = static_cast<int>(static_cast<double>(rng() % 1500) * Slowdown());
       while (game.SecondsSinceStart() * 1000.0 < ms && game.Pump(5)) {
       }
       game.Kill();
       killed = true;
     } else {
-      while (game.lines().empty() && game.SecondsSinceStart() < 30.0 && game.Pump(20)) {
+      while (game.lines().empty() && game.SecondsSinceStart() < 30.0 * Slowdown() && game.Pump(20)) {
       }
-      const double until = game.SecondsSinceStart() + (rng() % 400) / 1000.0;
+      const double until = game.SecondsSinceStart() + (rng() % 400) / 1000.0 * Slowdown();
       while (game.SecondsSinceStart() < until && game.Pump(5)) {
       }
       game.Kill();
