@@ -21,7 +21,7 @@ void UImanage::UiReset() {
   FacadeServices* f = FacadeServices::Instance();
   facade = f;
   if (f) hero = f->MainPlayer.get();
-  engine::Time::SetTimeScale(1.0f);
+  PauseMenu::Run();
   if (engine::SceneObject* p = PausePanel.get()) p->SetActive(false);
   if (engine::SceneObject* b = roleUpButtom.get()) b->SetActive(false);
   for (engine::Image* bar : {Experience.get(), power.get(), HP.get(), star.get()})
