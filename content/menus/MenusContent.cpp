@@ -18,11 +18,13 @@
 #include "game/character/PlayerInfo.h"
 #include "game/character/WeaponBase.h"
 #include "game/core/AudioManager.h"
+#include "game/core/ShownText.h"
+#include "game/core/UiTexts.h"
 #include "game/facade/GameFacade.h"
+#include "game/missions/TaskDialog.h"
 #include "game/ui/FloatingLabel.h"
 #include "game/ui/ShopCollider.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
 #include "game/ui/WeaponItem.h"
 #include "game/ui/WeaponShop.h"
 
@@ -107,6 +109,12 @@ void MenusContent::Furnish(engine::Scene& s) {
   engine::Scene::BuildScope scope(s);
   MenusLayout::Build(ui);
   ShopScenery::Build(s, ui);
+  // Every text of the canvas shows in the chosen language, the HUD's and the missions' too; the
+  // dialogue shows its own lines (it types them out), and the language's name shows as itself.
+  std::vector<const engine::Text*> asIs = {ui.languageText.get()};
+  for (game::TaskDialog* d : s.FindObjectsOfType<game::TaskDialog>())
+    asIs.insert(asIs.end(), {d->titleText.get(), d->contentText.get(), d->enterText.get()});
+  game::ShownText::FollowAll(ui.gameObject(), asIs);
 }
 
 engine::Console::Result MenusContent::Panel(const std::vector<std::string>& args) {

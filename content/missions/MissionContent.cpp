@@ -1,5 +1,7 @@
 #include "content/missions/MissionContent.h"
 
+#include "content/missions/MissionTexts.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -204,6 +206,7 @@ std::string State(const game::TaskManager& g) { return g.Running() ? "active" : 
 }  // namespace
 
 void MissionContent::Register(engine::Engine& e) {
+  MissionTexts::Register();
   if (!e.GetModule<MissionArrival>()) e.AddModule<MissionArrival>(e);
   if (!e.HasDumpSection("missions")) e.RegisterDumpSection("missions", [] { return Dump(); });
   if (!e.console().Has("mission"))

@@ -8,6 +8,7 @@
 #include "game/character/PlayerInfo.h"
 #include "game/core/FacadeServices.h"
 #include "game/missions/TaskManager.h"
+#include "game/core/UiTexts.h"
 
 namespace game {
 
@@ -31,7 +32,7 @@ void ActTask::OnUpdate() {
 bool ActTask::Shown() const { return gameObject()->activeInHierarchy(); }
 
 void ActTask::SetLabel(const std::string& text) {
-  if (engine::TextMesh* t = textMesh.get()) t->text = text;
+  if (engine::TextMesh* t = textMesh.get()) t->text = UiTexts::Show(text);
 }
 
 std::string ActTask::Label() const {

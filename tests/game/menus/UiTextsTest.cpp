@@ -2,7 +2,7 @@
 
 #include "game/core/AnimatorStates.h"
 #include "game/core/WeaponCatalogue.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 
 namespace {
 
