@@ -275,6 +275,17 @@ std::string UiTexts::ShowIn(std::string_view language, const std::string& text) 
   if (language != kEnglish || !HasChinese(text)) return text;
   auto it = English().find(text);
   if (it != English().end()) return it->second;
+  // A text of several lines shows line by line.
+  if (text.find('\n') != std::string::npos) {
+    std::string out;
+    for (size_t start = 0; start <= text.size();) {
+      const size_t end = std::min(text.find('\n', start), text.size());
+      if (start > 0) out += '\n';
+      out += ShowIn(language, text.substr(start, end - start));
+      start = end + 1;
+    }
+    return out;
+  }
   for (const Pattern& p : Patterns()) {
     std::vector<std::string> holes(p.order.size());
     if (!Fit(p, 0, text, 0, holes)) continue;

@@ -31,8 +31,8 @@ class UiTexts {
   static const std::string& Get(const std::string& key);
   // The text in a given language.
   static const std::string& In(std::string_view language, const std::string& key);
-  // A text the game composed in Chinese, in the current language: a row of its own, or a row with
-  // holes that it fits. Unchanged in Chinese, and when nothing fits.
+  // A text the game composed in Chinese, in the current language: a row of its own, each of its
+  // lines, or a row with holes that it fits. Unchanged in Chinese, and when nothing fits.
   static std::string Show(const std::string& text);
   static std::string ShowIn(std::string_view language, const std::string& text);
   // The graphics quality level's name.
