@@ -30,6 +30,7 @@
 #include "game/missions/ActTask.h"
 #include "game/missions/QuestList.h"
 #include "game/missions/QuestPanel.h"
+#include "game/missions/ShownLabel.h"
 #include "game/missions/TaskDialog.h"
 #include "game/missions/TaskManager.h"
 
@@ -84,6 +85,7 @@ engine::TextMesh* Marker(engine::Scene& s, engine::SceneObject* parent, float gr
   t->color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.45f), 1.0f);
   t->characterSize = 1.4f;
   t->fontSize = 48;
+  label->AddComponent<game::ShownLabel>();
   return t;
 }
 

@@ -14,7 +14,7 @@ using Table = std::map<std::string, std::string, std::less<>>;
 Table& English() {
   static Table table = {
       // panels and buttons
-      {"暂停", "Paused"},
+      {"暂停", "Pause"},
       {"升级", "Upgrade"},
       {"设置", "Settings"},
       {"任务", "Quests"},
@@ -101,6 +101,7 @@ Table& English() {
       {"取消了任务{0}", "Mission cancelled: {0}"},
       {"请向下一个点移动", "Move on to the next point"},
       {"触碰移动点{0}", "Checkpoint {0}"},
+      {"{0} !", "{0} !"},  // a giver's name over the head
       // what pickups and missions hand over
       {"格洛克子弹", "Glock ammo"},
       {"马格南子弹", "Magnum ammo"},

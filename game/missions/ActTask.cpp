@@ -8,7 +8,6 @@
 #include "game/character/PlayerInfo.h"
 #include "game/core/FacadeServices.h"
 #include "game/missions/TaskManager.h"
-#include "game/core/UiTexts.h"
 
 namespace game {
 
@@ -32,7 +31,7 @@ void ActTask::OnUpdate() {
 bool ActTask::Shown() const { return gameObject()->activeInHierarchy(); }
 
 void ActTask::SetLabel(const std::string& text) {
-  if (engine::TextMesh* t = textMesh.get()) t->text = UiTexts::Show(text);
+  if (engine::TextMesh* t = textMesh.get()) t->text = text;
 }
 
 std::string ActTask::Label() const {

@@ -2,6 +2,7 @@
 // quest list.
 #include <gtest/gtest.h>
 
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -9,6 +10,7 @@
 #include "game/missions/MissionFixture.h"
 #include "game/missions/QuestPanel.h"
 #include "game/missions/RecordItem.h"
+#include "game/missions/ShownLabel.h"
 #include "game/missions/TaskDialog.h"
 #include "game/core/UiTexts.h"
 
@@ -199,6 +201,31 @@ TEST_F(QuestPanelTest, InEnglishTheListShowsEnglishTitlesAndCancelsBySavedTitle)
   Frames(1);
   EXPECT_TRUE(Records(q).empty());
   EXPECT_TRUE(b.marker->activeSelf()) << "the giver offers the cancelled mission again";
+  game::UiTexts::Reset();
+}
+
+}  // namespace
+}  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+// A label in the world follows the language as the canvas's texts do: written in Chinese, shown
+// in English, written anew, and shown in Chinese again when the language comes back.
+TEST_F(MissionTest, ALabelInTheWorldFollowsTheLanguage) {
+  engine::SceneObject* o = S().CreateObject("label");
+  auto* mesh = o->AddComponent<engine::TextMesh>();
+  mesh->text = "触碰移动点2";
+  o->AddComponent<game::ShownLabel>();
+  game::UiTexts::SetLanguage(game::UiTexts::kEnglish);
+  Frames(1);
+  EXPECT_EQ(mesh->text, "Checkpoint 2");
+  mesh->text = "还差3辆车辆";
+  Frames(1);
+  EXPECT_EQ(mesh->text, "3 more cars to bring");
+  game::UiTexts::SetLanguage(game::UiTexts::kChinese);
+  Frames(1);
+  EXPECT_EQ(mesh->text, "还差3辆车辆");
   game::UiTexts::Reset();
 }
 
