@@ -12,6 +12,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/core/ShownText.h"
+#include "game/core/UiTexts.h"
+#include "game/core/UserData.h"
 #include "game/boot/Exit.h"
 #include "game/boot/Init.h"
 #include "game/boot/Login.h"
@@ -100,6 +103,18 @@ const std::string& BootScenes::NoticeText() {
   return text;
 }
 
+namespace {
+
+// The start-up screens show in the language the player chose in an earlier run.
+void FollowLanguage(SceneObject* root) {
+  game::UserData kept;
+  kept.LoadLanguage();
+  game::UiTexts::SetLanguage(kept.language);
+  game::ShownText::FollowAll(root);
+}
+
+}  // namespace
+
 void BootScenes::BuildInit(engine::Scene& s) {
   // The bridge and the advertisement timer are made once, here, and stay for the whole run.
   s.CreateObject("SDKManager")->AddComponent<game::SDKManager>();
@@ -123,6 +138,7 @@ void BootScenes::BuildInit(engine::Scene& s) {
         34.0f, glm::vec4(0.6f, 0.63f, 0.7f, 1.0f));
 
   s.CreateObject("Init")->AddComponent<game::Init>()->UIHelth = panel;
+  FollowLanguage(canvas->gameObject());
 }
 
 void BootScenes::BuildTitle(engine::Scene& s) {
@@ -169,6 +185,7 @@ void BootScenes::BuildTitle(engine::Scene& s) {
   login->sliderObj = panel;
   login->load = slider;
   login->loadText = percent;
+  FollowLanguage(root);
 }
 
 void BootScenes::Register(engine::Engine& e) {

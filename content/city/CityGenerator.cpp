@@ -786,11 +786,12 @@ void CityGenerator::ShopBlock(const CityBlock& b) {
   s.nearDisplay = {{counterX, 1.35f, 38.0f}, 270.0f};
   s.farCamera = {{x0 + 5.0f, 1.9f, 34.0f}, 90.0f, 12.0f};
   s.nearCamera = {{x0 + 5.0f, 1.9f, 38.0f}, 90.0f, 12.0f};
-  for (float y : {1.35f, 2.15f})
-    for (int k = 0; k < 4; ++k) {
-      s.farRack.push_back({{x1 - 0.6f, y, z0 + 1.8f + 1.3f * k}, 270.0f});
-      s.nearRack.push_back({{x1 - 0.6f, y, z0 + 9.6f + 1.3f * k}, 270.0f});
-    }
+  // Five columns of guns (two rows of places on each of two shelves: twenty, for the seventeen
+  // firearms on sale), four of melee weapons.
+  for (float y : {1.35f, 2.15f}) {
+    for (int k = 0; k < 5; ++k) s.farRack.push_back({{x1 - 0.6f, y, z0 + 1.8f + 1.3f * k}, 270.0f});
+    for (int k = 0; k < 4; ++k) s.nearRack.push_back({{x1 - 0.6f, y, z0 + 9.6f + 1.3f * k}, 270.0f});
+  }
 
   FillLot({{x1 + 4.0f, lo.y}, hi, 2 | 4 | 8}, District::Grey);
   FillLot({lo, {x1, z0 - 4.0f}, 1 | 4}, District::Grey);

@@ -18,11 +18,13 @@
 #include "game/character/PlayerInfo.h"
 #include "game/character/WeaponBase.h"
 #include "game/core/AudioManager.h"
+#include "game/core/ShownText.h"
+#include "game/core/UiTexts.h"
 #include "game/facade/GameFacade.h"
+#include "game/missions/TaskDialog.h"
 #include "game/ui/FloatingLabel.h"
 #include "game/ui/ShopCollider.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
 #include "game/ui/WeaponItem.h"
 #include "game/ui/WeaponShop.h"
 
@@ -107,6 +109,12 @@ void MenusContent::Furnish(engine::Scene& s) {
   engine::Scene::BuildScope scope(s);
   MenusLayout::Build(ui);
   ShopScenery::Build(s, ui);
+  // Every text of the canvas shows in the chosen language, the HUD's and the missions' too; the
+  // dialogue shows its own lines (it types them out), and the language's name shows as itself.
+  std::vector<const engine::Text*> asIs = {ui.languageText.get()};
+  for (game::TaskDialog* d : s.FindObjectsOfType<game::TaskDialog>())
+    asIs.insert(asIs.end(), {d->titleText.get(), d->contentText.get(), d->enterText.get()});
+  game::ShownText::FollowAll(ui.gameObject(), asIs);
 }
 
 engine::Console::Result MenusContent::Panel(const std::vector<std::string>& args) {
@@ -213,6 +221,18 @@ nlohmann::json MenusContent::Dump() {
   shop["list"] = ui->isFarWeaponShop ? "far" : "near";
   shop["index"] = ui->isFarWeaponShop ? ui->farWeaponIndex : ui->nearWeaponIndex;
   shop["items"] = {{"far", ui->farWeapons.size()}, {"near", ui->nearWeapons.size()}};
+  // What is on sale and where it stands in the scenery while it is not on the display spot.
+  auto stock = [](const std::vector<engine::Ref<game::WeaponItem>>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const engine::Ref<game::WeaponItem>& i : list) {
+      if (!i) continue;
+      const glm::vec3 at = i->weaponTransform ? i->weaponTransform->position() : glm::vec3(0.0f);
+      out.push_back({{"weapon", std::string(game::AnimatorStates::Name(i->nowWeaponType))},
+                     {"place", {Round3(at.x), Round3(at.y), Round3(at.z)}}});
+    }
+    return out;
+  };
+  shop["stock"] = {{"far", stock(ui->farWeapons)}, {"near", stock(ui->nearWeapons)}};
   shop["cash"] = ui->shopMoney ? ui->shopMoney->text : "";
   bool buttons = false;
   for (game::ShopCollider* c : engine::Engine::Current()->scene().FindObjectsOfType<game::ShopCollider>())
@@ -225,6 +245,9 @@ nlohmann::json MenusContent::Dump() {
     shop["owned"] = item->isWeapon;
     shop["ammo"] = item->maxButtleNum;
     shop["showing"] = item->showObj ? item->showObj->gameObject()->name : "";
+    const auto& poses = ui->isFarWeaponShop ? ui->weaponPos : ui->nearPos;
+    const engine::Transform* spot = poses.size() >= 2 ? poses[1].get() : nullptr;
+    shop["onDisplay"] = spot && item->showObj && glm::distance(item->showObj->position(), spot->position()) < 1e-3f;
   } else {
     shop["weapon"] = nullptr;
   }
@@ -235,6 +258,11 @@ nlohmann::json MenusContent::Dump() {
     if (l->gameObject()->activeInHierarchy())
       if (auto* t = l->gameObject()->GetComponent<engine::Text>(); t && !t->text.empty()) messages.push_back(t->text);
   j["messages"] = messages;
+  // Every text the canvas shows now, in the order of its hierarchy.
+  nlohmann::json texts = nlohmann::json::array();
+  for (engine::Text* t : ui->gameObject()->GetComponentsInChildren<engine::Text>())
+    if (t->gameObject()->activeInHierarchy() && !t->text.empty()) texts.push_back(t->text);
+  j["texts"] = texts;
   return {{"menus", j}};
 }
 

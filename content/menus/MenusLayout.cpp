@@ -11,9 +11,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/ui/ShownText.h"
+#include "game/core/ShownText.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 
 namespace content {
 

@@ -1,5 +1,7 @@
 #include "content/missions/MissionContent.h"
 
+#include "content/missions/MissionTexts.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include "game/missions/ActTask.h"
 #include "game/missions/QuestList.h"
 #include "game/missions/QuestPanel.h"
+#include "game/missions/ShownLabel.h"
 #include "game/missions/TaskDialog.h"
 #include "game/missions/TaskManager.h"
 
@@ -82,6 +85,7 @@ engine::TextMesh* Marker(engine::Scene& s, engine::SceneObject* parent, float gr
   t->color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.45f), 1.0f);
   t->characterSize = 1.4f;
   t->fontSize = 48;
+  label->AddComponent<game::ShownLabel>();
   return t;
 }
 
@@ -204,6 +208,7 @@ std::string State(const game::TaskManager& g) { return g.Running() ? "active" : 
 }  // namespace
 
 void MissionContent::Register(engine::Engine& e) {
+  MissionTexts::Register();
   if (!e.GetModule<MissionArrival>()) e.AddModule<MissionArrival>(e);
   if (!e.HasDumpSection("missions")) e.RegisterDumpSection("missions", [] { return Dump(); });
   if (!e.console().Has("mission"))

@@ -6,6 +6,7 @@
 
 #include "content/menus/MenusLayout.h"
 #include "content/shop/ShopLights.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -130,7 +131,8 @@ engine::Transform* Model(engine::Scene& s, engine::SceneObject* parent, const st
   return o->transform();
 }
 
-// The items of one list on a rack: slot i is marker i % markers, one row higher per round.
+// The items of one list on a rack: slot i is marker i % markers, one row higher per round, for as
+// many rounds as the shop is high. An item past the last place is left off, with a word in the log.
 void Stock(engine::Scene& s, engine::SceneObject* shop, const std::string& marker, const std::vector<W>& types,
            std::vector<engine::Ref<game::WeaponItem>>& out) {
   std::vector<engine::SceneObject*> slots;
@@ -140,9 +142,13 @@ void Stock(engine::Scene& s, engine::SceneObject* shop, const std::string& marke
     slots.push_back(m);
   }
   if (slots.empty()) return;
-  for (size_t i = 0; i < types.size(); ++i) {
+  const size_t places = slots.size() * ShopScenery::kRackRounds;
+  if (types.size() > places)
+    engine::Log::Warning("ShopScenery: " + std::to_string(types.size()) + " weapons for " + std::to_string(places) +
+                         " places on the " + marker + " rack; the last are not on sale");
+  for (size_t i = 0; i < types.size() && i < places; ++i) {
     engine::SceneObject* slot = slots[i % slots.size()];
-    const float lift = 1.6f * static_cast<float>(i / slots.size());
+    const float lift = ShopScenery::kRoundLift * static_cast<float>(i / slots.size());
     const glm::vec3 at = slot->transform()->position() + glm::vec3(0.0f, lift, 0.0f);
     const glm::quat rot = slot->transform()->rotation();
     const std::string name = std::string(game::AnimatorStates::Name(types[i]));
@@ -162,7 +168,7 @@ void Stock(engine::Scene& s, engine::SceneObject* shop, const std::string& marke
 const std::vector<W>& ShopScenery::Ranged() {
   static const std::vector<W> list = {W::格洛克手枪, W::马格南手枪, W::沙漠之鹰, W::UZI微冲, W::爆能手枪, W::AK47,
                                       W::M4A1步枪, W::霰弹猎枪, W::短射猎枪, W::SPAS战斗霰弹枪, W::PKM, W::榴弹发射器,
-                                      W::镭射枪, W::磁轨炮, W::RPG火箭发射器, W::闪光枪};
+                                      W::镭射枪, W::磁轨炮, W::RPG火箭发射器, W::闪光枪, W::加特林机枪};
   return list;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "game/core/AnimatorStates.h"
@@ -20,6 +21,9 @@ namespace content {
 class ShopScenery {
  public:
   static constexpr const char* kShop = "Shop";
+  // Each rack marker holds this many items, one above the other, kRoundLift metres apart.
+  static constexpr size_t kRackRounds = 2;
+  static constexpr float kRoundLift = 1.6f;
 
   // What is on sale, in list order.
   static const std::vector<game::AnimatorStates::WeaponType>& Ranged();

@@ -28,7 +28,8 @@ struct VoiceInfo {
 };
 
 // Plays clips. Voices are handed out at start and taken back by Stop; a finished voice stays
-// allocated (and reports not playing) until stopped.
+// allocated (and reports not playing) until stopped. A paused voice holds its place in the clip
+// and still counts as playing: it has not ended.
 class AudioBackend {
  public:
   using VoiceId = uint32_t;  // 0: no voice
@@ -43,6 +44,10 @@ class AudioBackend {
   virtual void Update(VoiceId voice, const VoiceParams& params) = 0;
   virtual void Stop(VoiceId voice) = 0;
   virtual bool IsPlaying(VoiceId voice) const = 0;
+  // Holds a voice where it is, and lets it go on from there.
+  virtual void Pause(VoiceId voice) = 0;
+  virtual void Resume(VoiceId voice) = 0;
+  virtual bool IsPaused(VoiceId voice) const = 0;
   // Seconds into the clip.
   virtual float Time(VoiceId voice) const = 0;
   // Once a frame, after every voice is updated, with the real (unscaled) frame time.

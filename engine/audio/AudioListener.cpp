@@ -5,6 +5,22 @@
 
 namespace engine {
 
+namespace {
+AudioModule* CurrentModule() {
+  Engine* e = Engine::Current();
+  return e ? e->GetModule<AudioModule>() : nullptr;
+}
+}  // namespace
+
+void AudioListener::SetPause(bool paused) {
+  if (AudioModule* m = CurrentModule()) m->SetListenerPause(paused);
+}
+
+bool AudioListener::pause() {
+  AudioModule* m = CurrentModule();
+  return m && m->listenerPause();
+}
+
 void AudioListener::OnEnable() {
   Engine* e = Engine::Current();
   if (AudioModule* m = e ? e->GetModule<AudioModule>() : nullptr) m->AddListener(*this);

@@ -85,8 +85,32 @@ AudioMixer* AudioModule::GetMixer(const std::string& name) const {
 size_t AudioModule::playingCount() const {
   size_t n = 0;
   for (AudioSource* s : sources_)
-    if (s->voice_ && backend_->IsPlaying(s->voice_)) ++n;
+    if (s->isPlaying()) ++n;
   return n;
+}
+
+size_t AudioModule::pausedCount() const {
+  size_t n = 0;
+  for (AudioSource* s : sources_)
+    if (s->isPaused()) ++n;
+  return n;
+}
+
+void AudioModule::SetListenerPause(bool paused) {
+  if (listenerPaused_ == paused) return;
+  listenerPaused_ = paused;
+  for (AudioSource* s : sources_) SyncPause(*s);
+}
+
+void AudioModule::SyncPause(AudioSource& s) {
+  if (!s.voice_) return;
+  const bool hold = s.paused_ || (listenerPaused_ && !s.ignoreListenerPause);
+  if (hold == s.voicePaused_) return;
+  if (hold)
+    backend_->Pause(s.voice_);
+  else
+    backend_->Resume(s.voice_);
+  s.voicePaused_ = hold;
 }
 
 void AudioModule::AddSource(AudioSource& s) {
@@ -126,12 +150,17 @@ void AudioModule::StartSource(AudioSource& s) {
     return;
   }
   s.playing_ = s.clip;
+  s.paused_ = false;
+  s.voicePaused_ = false;
+  SyncPause(s);
 }
 
 void AudioModule::StopSource(AudioSource& s) {
   if (s.voice_) backend_->Stop(s.voice_);
   s.voice_ = 0;
   s.playing_.reset();
+  s.paused_ = false;
+  s.voicePaused_ = false;
 }
 
 void AudioModule::AddListener(AudioListener& l) {
@@ -196,6 +225,7 @@ void AudioModule::EndFrame() {
       StopSource(*s);
       continue;
     }
+    SyncPause(*s);  // a source may have changed ignoreListenerPause
     s->velocity_ = TrackVelocity(s->transform()->position(), s->lastPosition_, dt);
     backend_->Update(s->voice_, ParamsFor(*s, pose));
   }
@@ -210,9 +240,12 @@ nlohmann::json AudioModule::Dump() const {
                        {"clip", s->playing_ ? s->playing_->name() : std::string()},
                        {"volume", s->volume},
                        {"loop", s->loop},
-                       {"group", s->outputAudioMixerGroup ? s->outputAudioMixerGroup->name() : std::string()}});
+                       {"group", s->outputAudioMixerGroup ? s->outputAudioMixerGroup->name() : std::string()},
+                       {"paused", s->voicePaused_},
+                       {"time", backend_->Time(s->voice_)}});
   }
-  nlohmann::json out{{"backend", backend_->name()}, {"sources", sources_.size()}, {"playing", playing}};
+  nlohmann::json out{{"backend", backend_->name()}, {"sources", sources_.size()}, {"playing", playing},
+                     {"listenerPaused", listenerPaused_}};
   if (recording_) out["plays"] = [this] {
     size_t n = 0;
     for (auto& e : recording_->events())

@@ -45,6 +45,13 @@ class AudioModule : public EngineModule {
   AudioMixer* AddMixer(const std::string& name);
   AudioMixer* GetMixer(const std::string& name) const;
 
+  // Holds every source that does not ignore it (AudioListener::SetPause); a sound started while
+  // it holds waits at its start.
+  void SetListenerPause(bool paused);
+  bool listenerPause() const { return listenerPaused_; }
+  // Sources held by a pause, their own or the listener's.
+  size_t pausedCount() const;
+
   AudioListener* activeListener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
   size_t sourceCount() const { return sources_.size(); }
   size_t playingCount() const;
@@ -61,6 +68,8 @@ class AudioModule : public EngineModule {
   void RemoveSource(AudioSource& s);
   void StartSource(AudioSource& s);
   void StopSource(AudioSource& s);
+  // Tells the backend whether the source's voice is held, when that changed.
+  void SyncPause(AudioSource& s);
   void AddListener(AudioListener& l);
   void RemoveListener(AudioListener& l);
 
@@ -77,6 +86,7 @@ class AudioModule : public EngineModule {
   glm::vec3 listenerVelocity_{0.0f};
   AudioListener* velocityListener_ = nullptr;
   bool warnedNoVoice_ = false;
+  bool listenerPaused_ = false;
 };
 
 }  // namespace engine

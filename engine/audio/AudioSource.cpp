@@ -19,7 +19,23 @@ void AudioSource::Stop() {
   if (module_) module_->StopSource(*this);
 }
 
-bool AudioSource::isPlaying() const { return module_ && voice_ && module_->backend().IsPlaying(voice_); }
+void AudioSource::Pause() {
+  if (!module_ || !voice_) return;
+  paused_ = true;
+  module_->SyncPause(*this);
+}
+
+void AudioSource::UnPause() {
+  if (!module_ || !voice_) return;
+  paused_ = false;
+  module_->SyncPause(*this);
+}
+
+bool AudioSource::isPlaying() const {
+  return module_ && voice_ && !paused_ && module_->backend().IsPlaying(voice_);
+}
+
+bool AudioSource::isPaused() const { return module_ && voice_ && voicePaused_; }
 
 float AudioSource::time() const { return module_ && voice_ ? module_->backend().Time(voice_) : 0.0f; }
 

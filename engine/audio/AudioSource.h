@@ -31,12 +31,21 @@ class AudioSource : public Component {
   float spread = 0.0f;
   // Straight to the listener when empty. Groups live as long as their mixer.
   AudioMixerGroup* outputAudioMixerGroup = nullptr;
+  // Goes on through the listener's pause: the menus' own clicks, the music under a pause page.
+  bool ignoreListenerPause = false;
 
   // Starts `clip` from the beginning, cutting off what was playing. Does nothing on a disabled
   // source, an inactive object, or without an audio module; with no clip it only stops.
   void Play();
   void Stop();
+  // Holds the playing sound where it is; UnPause goes on from there. Play starts afresh.
+  void Pause();
+  void UnPause();
+  // True from Play until the clip ends or stops, also while the listener's pause holds it (the
+  // sound still has its place); false while the source's own Pause holds it.
   bool isPlaying() const;
+  // Held, by its own Pause or by the listener's.
+  bool isPaused() const;
   // Seconds into the playing clip; 0 when stopped.
   float time() const;
 
@@ -54,6 +63,8 @@ class AudioSource : public Component {
   AudioModule* module_ = nullptr;
   int slot_ = -1;  // index in the module's list while enabled
   AudioBackend::VoiceId voice_ = 0;
+  bool paused_ = false;       // its own Pause
+  bool voicePaused_ = false;  // what the backend was last told
   AudioClipPtr playing_;
   glm::vec3 lastPosition_{0.0f};
   glm::vec3 velocity_{0.0f};

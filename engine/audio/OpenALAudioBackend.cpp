@@ -212,14 +212,34 @@ void OpenALAudioBackend::Stop(VoiceId voice) {
   voices_.erase(it);
 }
 
-bool OpenALAudioBackend::IsPlaying(VoiceId voice) const {
+int OpenALAudioBackend::State(VoiceId voice) const {
   auto it = voices_.find(voice);
-  if (it == voices_.end()) return false;
+  if (it == voices_.end()) return AL_STOPPED;
   MakeCurrent();
   ALint state = AL_STOPPED;
   alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
-  return state == AL_PLAYING;
+  return state;
 }
+
+bool OpenALAudioBackend::IsPlaying(VoiceId voice) const {
+  const int state = State(voice);
+  return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+void OpenALAudioBackend::Pause(VoiceId voice) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end() || State(voice) != AL_PLAYING) return;
+  alSourcePause(it->second.source);
+}
+
+void OpenALAudioBackend::Resume(VoiceId voice) {
+  auto it = voices_.find(voice);
+  // alSourcePlay on a paused source goes on from its offset; on a stopped one it would restart.
+  if (it == voices_.end() || State(voice) != AL_PAUSED) return;
+  alSourcePlay(it->second.source);
+}
+
+bool OpenALAudioBackend::IsPaused(VoiceId voice) const { return State(voice) == AL_PAUSED; }
 
 float OpenALAudioBackend::Time(VoiceId voice) const {
   auto it = voices_.find(voice);

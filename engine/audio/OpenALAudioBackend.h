@@ -31,6 +31,9 @@ class OpenALAudioBackend : public AudioBackend {
   void Update(VoiceId voice, const VoiceParams& params) override;
   void Stop(VoiceId voice) override;
   bool IsPlaying(VoiceId voice) const override;
+  void Pause(VoiceId voice) override;
+  void Resume(VoiceId voice) override;
+  bool IsPaused(VoiceId voice) const override;
   float Time(VoiceId voice) const override;
   void EndFrame(float realDt) override;
 
@@ -44,6 +47,7 @@ class OpenALAudioBackend : public AudioBackend {
   bool InitContext(const int* attributes, std::string& error);
   void MakeCurrent() const;
   unsigned BufferFor(const AudioClipPtr& clip);
+  int State(VoiceId voice) const;  // AL_SOURCE_STATE; AL_STOPPED without the voice
   void Apply(unsigned source, const VoiceParams& params);
 
   struct Voice {

@@ -88,6 +88,25 @@ bool RecordingAudioBackend::IsPlaying(VoiceId voice) const {
   return it != voices_.end() && it->playing;
 }
 
+void RecordingAudioBackend::Pause(VoiceId voice) {
+  auto it = Find(voice);
+  if (it == voices_.end() || !it->playing || it->paused) return;
+  it->paused = true;
+  Record(EventKind::Pause, *it);
+}
+
+void RecordingAudioBackend::Resume(VoiceId voice) {
+  auto it = Find(voice);
+  if (it == voices_.end() || !it->paused) return;
+  it->paused = false;
+  Record(EventKind::Resume, *it);
+}
+
+bool RecordingAudioBackend::IsPaused(VoiceId voice) const {
+  auto it = Find(voice);
+  return it != voices_.end() && it->paused;
+}
+
 float RecordingAudioBackend::Time(VoiceId voice) const {
   auto it = Find(voice);
   if (it == voices_.end()) return 0.0f;
@@ -96,7 +115,7 @@ float RecordingAudioBackend::Time(VoiceId voice) const {
 
 void RecordingAudioBackend::EndFrame(float realDt) {
   for (VoiceState& v : voices_) {
-    if (!v.playing) continue;
+    if (!v.playing || v.paused) continue;
     const double frames = v.clip->samples();
     v.position += static_cast<double>(realDt) * v.params.pitch * v.clip->frequency();
     if (v.position < frames) continue;

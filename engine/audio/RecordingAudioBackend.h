@@ -11,13 +11,13 @@
 namespace engine {
 
 // The backend of headless runs, tests and machines without a sound device: plays nothing, but
-// keeps time like a device (a clip ends after its length at its pitch, a loop goes on) and keeps a
-// record of what started and stopped, on which source, at which volume. The record and the voices
+// keeps time like a device (a clip ends after its length at its pitch, a loop goes on, a paused
+// voice stands still) and keeps a record of what started, paused, resumed and stopped, on which source, at which volume. The record and the voices
 // live in storage taken up front, and the names in them are kept once each for the backend's life,
 // so playing a sound in a steady frame allocates nothing.
 class RecordingAudioBackend : public AudioBackend {
  public:
-  enum class EventKind { Play, Stop, End };
+  enum class EventKind { Play, Stop, End, Pause, Resume };
   struct Event {
     EventKind kind = EventKind::Play;
     double time = 0.0;  // backend clock: the sum of frame times it was given
@@ -33,7 +33,8 @@ class RecordingAudioBackend : public AudioBackend {
     AudioClipPtr clip;
     VoiceParams params;
     double position = 0.0;  // frames into the clip
-    bool playing = false;
+    bool playing = false;   // not ended (a paused voice is still playing)
+    bool paused = false;    // held: its position stands still
   };
 
   // Keeps at most this many events; older ones are dropped and counted.
@@ -45,6 +46,9 @@ class RecordingAudioBackend : public AudioBackend {
   void Update(VoiceId voice, const VoiceParams& params) override;
   void Stop(VoiceId voice) override;
   bool IsPlaying(VoiceId voice) const override;
+  void Pause(VoiceId voice) override;
+  void Resume(VoiceId voice) override;
+  bool IsPaused(VoiceId voice) const override;
   float Time(VoiceId voice) const override;
   void EndFrame(float realDt) override;
 
@@ -54,7 +58,7 @@ class RecordingAudioBackend : public AudioBackend {
     events_.clear();
     dropped_ = 0;
   }
-  // Playing voices in the order they started.
+  // Playing voices (paused ones too) in the order they started.
   std::vector<const VoiceState*> Playing() const;
   const VoiceState* Voice(VoiceId voice) const;
   // Play events of a clip name since the last clear.

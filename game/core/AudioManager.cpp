@@ -61,6 +61,9 @@ void AudioManager::OnInit() {
   normal->outputAudioMixerGroup = sound;
   hero->outputAudioMixerGroup = sound;
   ui->outputAudioMixerGroup = sound;
+  // The pause page holds the city's sounds; its own clicks, and the music its slider sets, go on.
+  ui->ignoreListenerPause = true;
+  bg->ignoreListenerPause = true;
 
   if (!bg->isPlaying()) PlaySound(bg, LoadSound(Music_Sound), 1.0f, true);
 }

@@ -9,6 +9,7 @@
 #include "game/core/FacadeServices.h"
 #include "game/missions/QuestList.h"
 #include "game/missions/RecordItem.h"
+#include "game/core/UiTexts.h"
 
 namespace game {
 
@@ -70,14 +71,15 @@ void QuestPanel::Rebuild() {
     name.pivot = {0.0f, 0.5f};
     name.position = {20.0f, 0.0f};
     name.size = {640.0f, 80.0f};
-    item->recordName = engine::UiFactory::CreateText(row->gameObject(), "recordName", name, title, 40.0f);
+    item->title = title;
+    item->recordName = engine::UiFactory::CreateText(row->gameObject(), "recordName", name, UiTexts::Show(title), 40.0f);
     engine::UiPlacement cancel;
     cancel.anchor = {1.0f, 0.5f};
     cancel.pivot = {1.0f, 0.5f};
     cancel.position = {-10.0f, 0.0f};
     cancel.size = {200.0f, 72.0f};
     engine::Button* b = engine::UiFactory::CreateButton(row->gameObject(), "recordCancel" + std::to_string(index++), cancel,
-                                                      "取消任务");
+                                                      UiTexts::Show("取消任务"));
     item->closeTask = [self](const std::string& t) {
       if (QuestPanel* q = self.get()) q->CloseTask(t);
     };

@@ -10,7 +10,8 @@ void RecordItem::CloseTask() {
   engine::Text* t = recordName.get();
   // Copied first: the cancel rebuilds the list and this entry goes with it.
   auto call = closeTask;
-  if (t && call) call(t->text);
+  if (call && !title.empty()) call(title);
+  else if (t && call) call(t->text);
 }
 
 void RecordItem::DestroySelf() {

@@ -15,6 +15,8 @@ namespace game {
 class RecordItem : public engine::Component {
  public:
   engine::Ref<engine::Text> recordName;
+  // The mission's saved title: the name shown may be in another language. Empty: the shown text.
+  std::string title;
   // The quest list's cancel, with this entry's title.
   std::function<void(const std::string&)> closeTask;
 

@@ -1,5 +1,6 @@
 #include "game/missions/TaskDialog.h"
 
+#include "game/core/UiTexts.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -29,23 +30,26 @@ bool TaskDialog::IsOpen() const {
   return p && p->activeSelf();
 }
 
+// The dialogue types its lines out character by character, so it shows them in the current
+// language itself, whole lines at a time, rather than leaving it to a follower of its texts.
 void TaskDialog::SetLine(const std::string& s) {
   if (engine::Text* t = contentText.get()) t->text = s;
 }
 
 void TaskDialog::SetEnterLabel(const std::string& s) {
-  if (engine::Text* t = enterText.get()) t->text = s;
+  if (engine::Text* t = enterText.get()) t->text = UiTexts::Show(s);
 }
 
 void TaskDialog::SetText(const std::string& title, const std::vector<std::string>& content,
                          std::function<void()> callBack) {
   action = std::move(callBack);
   contents = content.empty() ? std::vector<std::string>{std::string()} : content;
+  for (std::string& line : contents) line = UiTexts::Show(line);
   titleName = title;
   textIndex = 0;
   textContinue = false;
   if (engine::SceneObject* p = panel.get()) p->SetActive(true);
-  if (engine::Text* t = titleText.get()) t->text = title;
+  if (engine::Text* t = titleText.get()) t->text = UiTexts::Show(title);
   // A single line is accepted at the first press: it reads "接受" from the start.
   SetEnterLabel(contents.size() > 1 ? "继续" : EnterButtonText);
   SetLine("");
@@ -101,7 +105,10 @@ void TaskDialog::OnEnterDialog() {
     textContinue = true;
     return;
   }
-  if (engine::Text* t = titleText.get()) t->text = t->text == titleName ? std::string("我") : titleName;
+  if (engine::Text* t = titleText.get()) {
+    const std::string speaker = UiTexts::Show(titleName);
+    t->text = t->text == speaker ? UiTexts::Show("我") : speaker;
+  }
   if (FacadeServices* f = FacadeServices::Instance()) f->PlayUiSound("ui/menuChange");
   textIndex += 1;
   if (textIndex < last) {

@@ -9,7 +9,7 @@
 #include "game/core/AudioManager.h"
 #include "game/core/FacadeServices.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 
 namespace game {
 
@@ -42,7 +42,7 @@ engine::Routine DeathMenu::ResetPos(engine::Ref<UImanage> ref) {
       if (engine::Transform* joint = puppet->firstJoint()) joint->SetLocalPosition(glm::vec3(0.0f));
     if (engine::Rigidbody* body = hero->Rgbody.get()) body->SetVelocity(glm::vec3(0.0f));
     if (TakeFee(f->userData.Moneys))
-      f->ShowTextUi(hero->transform()->position() + glm::vec3(0.0f, 3.0f, 0.0f), UiTexts::Get(kFeeText), 3.0f);
+      f->ShowTextUi(hero->transform()->position() + glm::vec3(0.0f, 3.0f, 0.0f), kFeeText, 3.0f);
   }
   const float second = kBeforeRevive;
   co_await engine::Seconds(second);

@@ -11,7 +11,7 @@ namespace game {
 
 class FacadeServices;
 
-// A short text at a point of the world: a label borrowed from the pool ("showText"), put under the
+// A short text at a point of the world, written in Chinese and shown in the current language: a label borrowed from the pool ("showText"), put under the
 // canvas at the point's screen position and handed back after its time of game time.
 class FloatingText {
  public:

@@ -1,5 +1,6 @@
 #include "game/ui/PauseMenu.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "game/core/FacadeServices.h"
@@ -13,6 +14,23 @@ namespace {
 void Show(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (engine::SceneObject* p = o.get()) p->SetActive(on);
 }
+
+// The game and its sounds stand still together; the menus' clicks and the music do not.
+void Stop() {
+  engine::Time::SetTimeScale(0.0f);
+  engine::AudioListener::SetPause(true);
+}
+
+void Go() {
+  engine::Time::SetTimeScale(1.0f);
+  engine::AudioListener::SetPause(false);
+}
+
+}  // namespace
+
+void PauseMenu::Run() { Go(); }
+
+namespace {
 
 void Save(UImanage& ui) {
   if (FacadeServices* f = ui.facade.get()) f->userData.SaveUserData();
@@ -35,7 +53,7 @@ bool PauseMenu::TogglePage(UImanage& ui, Page page) {
     PauseGame(ui);
     return false;
   }
-  engine::Time::SetTimeScale(0.0f);
+  Stop();
   Show(ui.gamePanel, false);
   Show(ui.PausePanel, true);
   for (Page p : {Page::Upgrade, Page::Settings, Page::Quest})
@@ -46,7 +64,7 @@ bool PauseMenu::TogglePage(UImanage& ui, Page page) {
 void PauseMenu::PauseGame(UImanage& ui) {
   FacadeServices* f = ui.facade.get();
   if (f && f->hiddenAttack) return;
-  engine::Time::SetTimeScale(0.0f);
+  Stop();
   Show(ui.gamePanel, false);
   Show(ui.PausePanel, true);
   Show(ui.UpgradePanel, false);
@@ -58,7 +76,7 @@ void PauseMenu::PauseGame(UImanage& ui) {
 }
 
 void PauseMenu::CLosePanle(UImanage& ui) {
-  engine::Time::SetTimeScale(1.0f);
+  Go();
   Show(ui.gamePanel, true);
   Show(ui.PausePanel, false);
   Show(ui.UpgradePanel, false);

@@ -8,8 +8,8 @@ namespace game {
 
 class UImanage;
 
-// The pause panel and its three pages (upgrade, settings, quest list): the game stands still
-// (time scale 0) while any of them is open, and only one page is open at a time. Opening and
+// The pause panel and its three pages (upgrade, settings, quest list): the game and its sounds
+// stand still (time scale 0, the listener's pause) while any of them is open, and only one page is open at a time. Opening and
 // closing save the progress.
 class PauseMenu {
  public:
@@ -23,6 +23,8 @@ class PauseMenu {
   static void PauseGame(UImanage& ui);
   // Resume.
   static void CLosePanle(UImanage& ui);
+  // The game running with its sounds, as at start-up.
+  static void Run();
   // The legend slides in to (0, 0) and out to (338, 0).
   static void Legend(UImanage& ui, bool show);
 };

@@ -12,7 +12,7 @@
 #include "game/core/AudioManager.h"
 #include "game/core/UserData.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 
 namespace game {
 

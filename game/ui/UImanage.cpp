@@ -9,7 +9,7 @@
 #include "game/ui/DeathMenu.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/SettingsMenu.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/ui/UpgradeMenu.h"
 #include "game/ui/WeaponShop.h"
 
@@ -21,7 +21,7 @@ void UImanage::UiReset() {
   FacadeServices* f = FacadeServices::Instance();
   facade = f;
   if (f) hero = f->MainPlayer.get();
-  engine::Time::SetTimeScale(1.0f);
+  PauseMenu::Run();
   if (engine::SceneObject* p = PausePanel.get()) p->SetActive(false);
   if (engine::SceneObject* b = roleUpButtom.get()) b->SetActive(false);
   for (engine::Image* bar : {Experience.get(), power.get(), HP.get(), star.get()})
@@ -136,7 +136,7 @@ void UImanage::AddMoney() {
     if (!fs) return;
     fs->userData.Moneys += 1000;
     if (PlayerInfo* h = ui->Hero())
-      fs->ShowTextUi(h->transform()->position() + glm::vec3(0.0f, 3.0f, 0.0f), UiTexts::Get("现金+1000"), 3.0f);
+      fs->ShowTextUi(h->transform()->position() + glm::vec3(0.0f, 3.0f, 0.0f), "现金+1000", 3.0f);
     fs->userData.SaveUserData();
     if (engine::Text* t = ui->shopMoney.get()) t->text = std::to_string(fs->userData.Moneys);
   });

@@ -8,7 +8,7 @@
 #include "game/core/AudioManager.h"
 #include "game/core/FacadeServices.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 #include "game/ui/WeaponItem.h"
 
 namespace game {
@@ -50,7 +50,7 @@ void Open(UImanage& ui, bool far) {
 void Message(UImanage& ui, const std::string& key) {
   FacadeServices* f = ui.facade.get();
   engine::Transform* spot = Spot(ui);
-  if (f && spot) f->ShowTextUi(spot->position(), UiTexts::Get(key), WeaponShop::kMessageSeconds);
+  if (f && spot) f->ShowTextUi(spot->position(), key, WeaponShop::kMessageSeconds);
 }
 
 void Sound(UImanage& ui, const std::string& name) {

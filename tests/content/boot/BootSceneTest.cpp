@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +15,7 @@
 #include "content/boot/BootScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputModule.h"
 #include "engine/ui/Button.h"
@@ -25,6 +28,8 @@
 #include "game/boot/Init.h"
 #include "game/boot/Login.h"
 #include "game/boot/timingInsertScreen.h"
+#include "game/core/UiTexts.h"
+#include "game/core/UserData.h"
 #include "game/platform/ADHelper.h"
 #include "game/platform/SDKManager.h"
 
@@ -90,6 +95,30 @@ TEST_F(BootScenes, TheStartUpSceneHoldsTheNoticeTheBridgeAndTheTimer) {
   ASSERT_NE(timer, nullptr);
   EXPECT_EQ(timer->transform()->parent(), nullptr) << "only root objects survive a scene change";
   EXPECT_NE(timer->GetComponent<game::timingInsertScreen>(), nullptr);
+}
+
+// With English chosen in an earlier run, the notice and the title screen speak English from the
+// first frame.
+TEST_F(BootScenes, TheStartUpScreensShowTheKeptLanguage) {
+  engine::Prefs::Reset();
+  ASSERT_TRUE(engine::Prefs::SetString(game::UserData::kLanguageKey, "English"));
+  auto shown = [&](const char* root) {
+    std::vector<std::string> out;
+    for (auto* t : E().scene().Find(root)->GetComponentsInChildren<engine::Text>()) out.push_back(t->text);
+    return out;
+  };
+  ASSERT_TRUE(E().LoadScene("Init"));
+  E().RunFrames(1);
+  const std::vector<std::string> notice = shown("UIHelth");
+  EXPECT_NE(std::find(notice.begin(), notice.end(), "Healthy gaming advice"), notice.end());
+  for (const std::string& t : notice) EXPECT_FALSE(game::UiTexts::HasChinese(t)) << t;
+  ASSERT_TRUE(E().LoadScene("GameScene"));
+  E().RunFrames(1);
+  const std::vector<std::string> title = shown("TitleCanvas");
+  EXPECT_NE(std::find(title.begin(), title.end(), "Start"), title.end());
+  for (const std::string& t : title) EXPECT_FALSE(game::UiTexts::HasChinese(t)) << t;
+  engine::Prefs::Reset();
+  game::UiTexts::Reset();
 }
 
 TEST_F(BootScenes, FromTheNoticeThroughTheTitleIntoPlayByTheStartButton) {

@@ -19,7 +19,7 @@
 #include "game/facade/GameFacade.h"
 #include "game/platform/SDKManager.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/RunProcess.h"
+#include "engine/core/Prefs.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +141,113 @@ TEST_F(MenusRun, BuyingARifleAndItsAmmunition) {
   EXPECT_EQ(next["progress"]["Weapones"], "格洛克手枪,17^拳头,0^AK47,60^接力棒,0");
   const nlohmann::json owned = next["player"]["owned"];
   EXPECT_NE(std::find(owned.begin(), owned.end(), "AK47"), owned.end()) << owned.dump();
+}
+
+// Every firearm the catalogue sells has its own place on the gun rack, the Gatling as well: paged
+// to (backwards from the first), it stands on the display spot at its price; bought, it is owned,
+// saved and in the hand's cycle, and its ammunition box takes the spot.
+TEST_F(MenusRun, TheGatlingIsOnSaleOnTheRackAndOnDisplay) {
+  const std::vector<nlohmann::json> s = {Cmd(0.5, "money 40000"), Cmd(0.6, "teleport 6 0.15 36 90"),
+                                         {{"t", 1.0}, {"key", "w"}, {"down", true}},
+                                         {{"t", 2.6}, {"key", "w"}, {"down", false}},
+                                         Click(3.2, "ShopFarButton"), Click(3.6, "ShopPrevious"),
+                                         Click(4.0, "ShopBuy"), Click(4.4, "ShopClose")};
+  const nlohmann::json run = Run({"--seconds", "5", "--dump-every", "3", "--input", Script("gatling.jsonl", s)},
+                                 "gatling.jsonl", true);
+  ASSERT_TRUE(run.is_array());
+  auto at = [&](double t) -> const nlohmann::json& {
+    for (const auto& d : run)
+      if (d["time"].get<double>() >= t - 1e-3) return d;
+    return run.back();
+  };
+  const nlohmann::json& stock = run.front()["ui"]["menus"]["shop"]["stock"];
+  std::set<std::string> onSale;
+  std::set<std::vector<double>> places;
+  for (const char* list : {"far", "near"})
+    for (const auto& item : stock[list]) {
+      onSale.insert(item["weapon"].get<std::string>());
+      places.insert(item["place"].get<std::vector<double>>());
+      EXPECT_LT(item["place"][1].get<double>(), 4.5) << item.dump() << ": under the shop's ceiling";
+    }
+  // Every hand-held firearm and melee weapon the catalogue prices: rows 0 to 23.
+  for (const char* w : {"格洛克手枪", "马格南手枪", "沙漠之鹰", "UZI微冲", "爆能手枪", "AK47", "M4A1步枪", "霰弹猎枪",
+                        "短射猎枪", "SPAS战斗霰弹枪", "PKM", "榴弹发射器", "镭射枪", "磁轨炮", "RPG火箭发射器", "闪光枪",
+                        "加特林机枪", "接力棒", "球棒", "小刀", "撬棍", "高尔夫球棒", "刀", "斧"})
+    EXPECT_TRUE(onSale.count(w)) << w << " is not on sale";
+  EXPECT_EQ(onSale.size(), 24u);
+  EXPECT_EQ(places.size(), 24u) << "each item has a place of its own";
+
+  const nlohmann::json& shown = at(3.9)["ui"]["menus"]["shop"];
+  EXPECT_EQ(shown["weapon"], "加特林机枪");
+  EXPECT_EQ(shown["price"], 30000);
+  EXPECT_EQ(shown["owned"], false);
+  EXPECT_EQ(shown["showing"], "weapon");
+  EXPECT_EQ(shown["onDisplay"], true);
+  const nlohmann::json& bought = at(4.3);
+  EXPECT_EQ(bought["progress"]["Moneys"], 10000);
+  EXPECT_EQ(bought["ui"]["menus"]["shop"]["owned"], true);
+  EXPECT_EQ(bought["ui"]["menus"]["shop"]["price"], 1000);
+  EXPECT_EQ(bought["ui"]["menus"]["shop"]["ammo"], 200);
+  EXPECT_EQ(bought["ui"]["menus"]["shop"]["showing"], "ammunition");
+  EXPECT_EQ(bought["ui"]["menus"]["shop"]["onDisplay"], true);
+  const nlohmann::json& end = run.back();
+  EXPECT_EQ(end["progress"]["Weapones"], "格洛克手枪,17^拳头,0^加特林机枪,200");
+  const nlohmann::json owned = end["player"]["owned"];
+  EXPECT_NE(std::find(owned.begin(), owned.end(), "加特林机枪"), owned.end()) << owned.dump();
+}
+
+// The same afternoon in either language: English changes every text the canvas and the floating
+// messages show, the mission's included, and not one byte of the saved progress.
+TEST_F(MenusRun, EnglishChangesWhatIsShownNotWhatIsSaved) {
+  struct Shown {
+    nlohmann::json dump;
+    std::string saved;
+  };
+  auto play = [&](const std::string& languageButton, const std::string& name) {
+    const std::vector<nlohmann::json> s = {Click(0.5, "PauseButton"), Click(0.8, "SettingsButton"),
+                                           Click(1.0, languageButton), Click(1.2, "ResumeButton"),
+                                           Cmd(1.5, "mission accept 0"), Cmd(1.6, "money 1234")};
+    Shown out;
+    out.dump = Run({"--seconds", "2", "--input", Script(name + ".jsonl", s)}, name + ".json");
+    engine::Prefs::Reset();
+    EXPECT_TRUE(engine::Prefs::OpenFile(dir_ / "data" / "prefs.db")) << engine::Prefs::LastOpenProblem();
+    out.saved = engine::Prefs::GetString("userData");
+    engine::Prefs::Reset();
+    fs::remove_all(dir_ / "data");
+    return out;
+  };
+  const Shown zh = play("Language_zh", "zh");
+  const Shown en = play("Language_en", "en");
+  ASSERT_TRUE(zh.dump.is_object() && en.dump.is_object());
+  EXPECT_EQ(zh.dump["ui"]["menus"]["settings"]["language"], "中文");
+  EXPECT_EQ(en.dump["ui"]["menus"]["settings"]["language"], "English");
+
+  ASSERT_FALSE(zh.saved.empty());
+  EXPECT_EQ(zh.saved, en.saved) << "the progress text is the same whatever the language";
+  EXPECT_NE(en.saved.find("熟悉街道"), std::string::npos) << "the running mission is saved by its Chinese title";
+
+  auto chinese = [](const std::string& t) {
+    for (unsigned char c : t)
+      if (c >= 0xE2 && c <= 0xEF) return true;
+    return false;
+  };
+  const nlohmann::json& zhTexts = zh.dump["ui"]["menus"]["texts"];
+  const nlohmann::json& enTexts = en.dump["ui"]["menus"]["texts"];
+  ASSERT_GT(enTexts.size(), 5u);
+  int chineseShown = 0;
+  for (const auto& t : zhTexts) chineseShown += chinese(t.get<std::string>());
+  EXPECT_GT(chineseShown, 5) << zhTexts.dump();
+  // Only the language's own name stays as it is.
+  for (const auto& t : enTexts) {
+    if (t != "中文") {
+      EXPECT_FALSE(chinese(t.get<std::string>())) << t;
+    }
+  }
+  EXPECT_NE(std::find(enTexts.begin(), enTexts.end(), "1234"), enTexts.end()) << "the HUD's money";
+  EXPECT_EQ(zh.dump["ui"]["menus"]["messages"], nlohmann::json::array({"已接受任务熟悉街道"}));
+  EXPECT_EQ(en.dump["ui"]["menus"]["messages"], nlohmann::json::array({"Mission accepted: Learn the streets"}));
+  // The mission's point label in the city.
+  EXPECT_EQ(en.dump["missions"]["active"][0]["point"]["label"], "Checkpoint 1") << en.dump["missions"].dump();
 }
 
 // The player dies: the death panel shows, 2 s later the player stands at the respawn point and

@@ -267,6 +267,125 @@ TEST_F(AudioSourceTest, TimeScaleZeroDoesNotHoldSoundsBack) {
   EXPECT_FALSE(s->isPlaying()) << "sounds run on real time, so a paused menu still hears its clicks end";
 }
 
+// Who holds a playing loop, and whether it stands still: its own Pause holds it whatever the
+// listener does; the listener's pause holds every source but those that ignore it.
+TEST_F(AudioSourceTest, APauseHoldsTheSoundWhereItIsAndResumeGoesOnFromThere) {
+  struct Case {
+    const char* name;
+    bool ownPause, listenerPause, ignoresListener;
+    bool held, reportsPlaying;
+  };
+  const Case cases[] = {
+      {"own pause", true, false, false, true, false},
+      {"listener pause", false, true, false, true, true},
+      {"listener pause, ignored", false, true, true, false, true},
+      {"own pause under an ignored listener pause", true, true, true, true, false},
+      {"nobody", false, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioSource* s = MakeSource(c.name);
+    s->clip = tone;
+    s->ignoreListenerPause = c.ignoresListener;
+    s->Play();
+    e.RunFrames(6);  // 0.2 s in
+    const float before = s->time();
+    ASSERT_NEAR(before, 0.2f, 1e-3f);
+    rec->ClearEvents();
+    if (c.ownPause) s->Pause();
+    if (c.listenerPause) AudioListener::SetPause(true);
+    EXPECT_EQ(s->isPaused(), c.held);
+    EXPECT_EQ(s->isPlaying(), c.reportsPlaying);
+    e.RunFrames(45);  // 1.5 s: longer than the rest of the clip, which must not end while held
+    if (c.held) {
+      EXPECT_FLOAT_EQ(s->time(), before) << "a held sound does not advance";
+      ASSERT_FALSE(rec->events().empty());
+      EXPECT_EQ(rec->events()[0].kind, Kind::Pause);
+      EXPECT_EQ(rec->CountPlays("Sounds/ui/tone"), 0) << "nothing restarts";
+    } else {
+      EXPECT_FALSE(s->isPlaying()) << "it ran on and ended";
+    }
+    // Lift both holds: a held sound goes on from where it stood.
+    if (c.ownPause) s->UnPause();
+    if (c.listenerPause) AudioListener::SetPause(false);
+    if (c.held) {
+      EXPECT_FALSE(s->isPaused());
+      EXPECT_TRUE(s->isPlaying());
+      e.RunFrames(3);
+      EXPECT_NEAR(s->time(), before + 0.1f, 1e-3f);
+      EXPECT_EQ(rec->events().back().kind, Kind::Resume);
+    }
+    s->Stop();
+    AudioListener::SetPause(false);
+  }
+}
+
+TEST_F(AudioSourceTest, ASoundStartedUnderTheListenersPauseWaitsAtItsStart) {
+  AudioListener::SetPause(true);
+  EXPECT_TRUE(AudioListener::pause());
+  AudioSource* world = MakeSource("world");
+  AudioSource* click = MakeSource("click");
+  world->clip = shot;  // 0.1 s: over within the pause if it ran
+  click->clip = shot;
+  click->ignoreListenerPause = true;
+  world->Play();
+  click->Play();
+  EXPECT_TRUE(world->isPaused());
+  EXPECT_FALSE(click->isPaused());
+  e.RunFrames(10);
+  EXPECT_TRUE(world->isPlaying()) << "held at its start, not ended";
+  EXPECT_EQ(world->time(), 0.0f);
+  EXPECT_FALSE(click->isPlaying()) << "the menu's click played and ended";
+  EXPECT_EQ(audio->pausedCount(), 1u);
+
+  AudioListener::SetPause(false);
+  e.RunFrames(2);
+  EXPECT_TRUE(world->isPlaying());
+  EXPECT_NEAR(world->time(), 2.0f / 30.0f, 1e-3f);
+  e.RunFrames(2);
+  EXPECT_FALSE(world->isPlaying()) << "then it ends after its own length";
+}
+
+TEST_F(AudioSourceTest, PlayAndStopLiftAPauseAndPausingNothingDoesNothing) {
+  AudioSource* s = MakeSource("radio");
+  s->clip = tone;
+  s->Pause();  // nothing playing
+  EXPECT_FALSE(s->isPaused());
+  s->Play();
+  e.RunFrames(3);
+  s->Pause();
+  s->Pause();  // a second pause changes nothing
+  int pauses = 0;
+  for (auto& ev : rec->events()) pauses += ev.kind == Kind::Pause;
+  EXPECT_EQ(pauses, 1);
+  s->Play();
+  EXPECT_FALSE(s->isPaused()) << "Play starts afresh";
+  EXPECT_EQ(s->time(), 0.0f);
+  e.RunFrames(3);
+  EXPECT_GT(s->time(), 0.0f);
+  s->Pause();
+  s->Stop();
+  EXPECT_FALSE(s->isPaused());
+  EXPECT_FALSE(s->isPlaying());
+  s->UnPause();
+  EXPECT_FALSE(s->isPlaying()) << "a stopped source has nothing to go on with";
+}
+
+TEST_F(AudioSourceTest, IgnoringTheListenersPauseLaterLetsAHeldSoundGoOn) {
+  AudioSource* s = MakeSource("bgm");
+  s->clip = tone;
+  s->loop = true;
+  s->Play();
+  AudioListener::SetPause(true);
+  e.RunFrames(3);
+  const float held = s->time();
+  s->ignoreListenerPause = true;
+  e.RunFrames(3);
+  EXPECT_FALSE(s->isPaused());
+  EXPECT_NEAR(s->time(), held + 0.1f, 1e-3f);
+  AudioListener::SetPause(false);
+}
+
 TEST(AudioSourceNoModuleTest, WithoutAnAudioModuleSourcesAreQuiet) {
   Engine e;
   AudioSource* s = e.scene().CreateObject("x")->AddComponent<AudioSource>();
@@ -293,7 +412,17 @@ TEST(AudioModuleTest, DumpListsWhatIsPlaying) {
   EXPECT_EQ(dump["audio"]["playing"][0]["clip"], "Sounds/music/x");
   EXPECT_EQ(dump["audio"]["playing"][0]["object"], "radio");
   EXPECT_EQ(dump["audio"]["plays"], 1);
-  (void)audio;
+  EXPECT_EQ(dump["audio"]["playing"][0]["paused"], false);
+  EXPECT_EQ(dump["audio"]["listenerPaused"], false);
+
+  // A held sound is still listed, marked, with its place in the clip standing still.
+  audio->SetListenerPause(true);
+  e.RunFrames(5);
+  const auto held = e.DumpSections()["audio"];
+  EXPECT_EQ(held["listenerPaused"], true);
+  ASSERT_EQ(held["playing"].size(), 1u);
+  EXPECT_EQ(held["playing"][0]["paused"], true);
+  EXPECT_NEAR(held["playing"][0]["time"].get<float>(), 1.0f / 30.0f, 1e-3f);
 }
 
 TEST(AudioModuleTest, HeadlessUsesTheRecorderAndAMissingDeviceCostsOneLogLine) {

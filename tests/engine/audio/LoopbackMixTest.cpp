@@ -135,6 +135,28 @@ TEST_F(LoopbackMixTest, PitchReachesTheMix) {
   EXPECT_NEAR(high.crossings, 150, 2);
 }
 
+TEST_F(LoopbackMixTest, APausedSourceFallsSilentAndGoesOnFromWhereItStood) {
+  AudioSource* s = Source({0, 0, 1}, sound);
+  s->spatialBlend = 0.0f;
+  s->loop = false;  // a 1 s clip that would end during a long pause if it ran on
+  s->Play();
+  EXPECT_GT(Listen().both(), 0.05f);
+  s->Pause();
+  EXPECT_EQ(Listen().peak, 0.0f);
+  const float at = s->time();
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(Listen().peak, 0.0f);  // 1.2 s of mix held
+  EXPECT_FLOAT_EQ(s->time(), at);
+  EXPECT_TRUE(s->isPaused());
+  s->UnPause();
+  EXPECT_GT(Listen().both(), 0.05f) << "it goes on rather than having ended";
+  EXPECT_GT(s->time(), at);
+
+  audio->SetListenerPause(true);
+  EXPECT_EQ(Listen().peak, 0.0f);
+  audio->SetListenerPause(false);
+  EXPECT_GT(Listen().both(), 0.05f);
+}
+
 TEST_F(LoopbackMixTest, AShortClipEndsAndItsVoiceIsReused) {
   AudioSource* s = Source({0, 0, 1}, sound);
   s->clip = testclips::Sine("Sounds/test/blip", 1000.0f, 0.02f, kRate);

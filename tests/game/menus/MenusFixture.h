@@ -16,7 +16,7 @@
 #include "game/core/AudioManager.h"
 #include "game/ui/HudFixture.h"
 #include "game/ui/UImanage.h"
-#include "game/ui/UiTexts.h"
+#include "game/core/UiTexts.h"
 
 namespace menustest {
 

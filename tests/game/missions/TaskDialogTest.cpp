@@ -2,6 +2,7 @@
 // quest list.
 #include <gtest/gtest.h>
 
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -9,7 +10,9 @@
 #include "game/missions/MissionFixture.h"
 #include "game/missions/QuestPanel.h"
 #include "game/missions/RecordItem.h"
+#include "game/missions/ShownLabel.h"
 #include "game/missions/TaskDialog.h"
+#include "game/core/UiTexts.h"
 
 namespace missiontest {
 namespace {
@@ -57,6 +60,35 @@ TEST_F(DialogTest, FourLinesReadContinueThreeTimesThenAcceptAndTheFourthPressAcc
   EXPECT_EQ(speakers, (std::vector<std::string>{"老王", "我", "老王", "我"}));
   EXPECT_EQ(accepted, 1);
   EXPECT_FALSE(d->IsOpen());
+}
+
+// In English the speakers, the lines as they are typed and the button labels are English; what
+// the dialogue calls back with is the giver's, unchanged.
+TEST_F(DialogTest, InEnglishTheDialogueTypesAndNamesInEnglish) {
+  game::UiTexts::Add("老王", "Old Wang");
+  game::UiTexts::Add("码头有人等你", "Someone waits for you at the docks");
+  game::UiTexts::Add("去吧", "Go on");
+  game::UiTexts::SetLanguage(game::UiTexts::kEnglish);
+  game::TaskDialog* d = MakeDialog();
+  d->printTextSpeed = 0.1f;
+  int accepted = 0;
+  d->SetText("老王", {"码头有人等你", "去吧"}, [&] { ++accepted; });
+  EXPECT_EQ(d->titleText->text, "Old Wang");
+  EXPECT_EQ(Enter(d), "Continue");
+  Seconds(0.45f);
+  const std::string part = Line(d);
+  EXPECT_FALSE(part.empty());
+  EXPECT_EQ(std::string("Someone waits for you at the docks").rfind(part, 0), 0u) << part << ": typed in English";
+  d->OnEnterDialog();
+  EXPECT_EQ(Line(d), "Someone waits for you at the docks");
+  d->OnEnterDialog();
+  EXPECT_EQ(d->titleText->text, "Me");
+  EXPECT_EQ(Enter(d), "Accept");
+  Seconds(1.0f);
+  EXPECT_EQ(Line(d), "Go on");
+  d->OnEnterDialog();
+  EXPECT_EQ(accepted, 1);
+  game::UiTexts::Reset();
 }
 
 TEST_F(DialogTest, TypingShowsOneCharacterAtATimeAndAPressShowsTheWholeLine) {
@@ -149,6 +181,52 @@ TEST_F(QuestPanelTest, TheListShowsTheRunningMissionsInOrderAndItsButtonCancelsO
   EXPECT_TRUE(q->IsOpen());
   EXPECT_TRUE(b.marker->activeSelf()) << "the giver offers the cancelled mission again";
   EXPECT_FALSE(a.marker->activeSelf());
+}
+
+// The list shows the titles in English, and a cancel still names the mission by its saved,
+// Chinese title: the mission is cancelled, not looked for under its English name.
+TEST_F(QuestPanelTest, InEnglishTheListShowsEnglishTitlesAndCancelsBySavedTitle) {
+  game::UiTexts::Add("乙任务", "Mission B");
+  game::UiTexts::SetLanguage(game::UiTexts::kEnglish);
+  game::QuestPanel* q = MakePanel();
+  Giver b = MakeGiver({{TT::杀敌数量, 3, "乙任务", 10}}, {0.0f, 0.0f, 100.0f}, 1, "b");
+  b.giver->AcceptTask();
+  q->Open();
+  EXPECT_EQ(Records(q), std::vector<std::string>{"Mission B"});
+  engine::SceneObject* row = q->taskList->transform()->children().front()->gameObject();
+  engine::Button* cancel = row->GetComponentInChildren<engine::Button>();
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->gameObject()->GetComponentInChildren<engine::Text>()->text, "Cancel");
+  cancel->onClick.Invoke();
+  Frames(1);
+  EXPECT_TRUE(Records(q).empty());
+  EXPECT_TRUE(b.marker->activeSelf()) << "the giver offers the cancelled mission again";
+  game::UiTexts::Reset();
+}
+
+}  // namespace
+}  // namespace missiontest
+
+namespace missiontest {
+namespace {
+
+// A label in the world follows the language as the canvas's texts do: written in Chinese, shown
+// in English, written anew, and shown in Chinese again when the language comes back.
+TEST_F(MissionTest, ALabelInTheWorldFollowsTheLanguage) {
+  engine::SceneObject* o = S().CreateObject("label");
+  auto* mesh = o->AddComponent<engine::TextMesh>();
+  mesh->text = "触碰移动点2";
+  o->AddComponent<game::ShownLabel>();
+  game::UiTexts::SetLanguage(game::UiTexts::kEnglish);
+  Frames(1);
+  EXPECT_EQ(mesh->text, "Checkpoint 2");
+  mesh->text = "还差3辆车辆";
+  Frames(1);
+  EXPECT_EQ(mesh->text, "3 more cars to bring");
+  game::UiTexts::SetLanguage(game::UiTexts::kChinese);
+  Frames(1);
+  EXPECT_EQ(mesh->text, "还差3辆车辆");
+  game::UiTexts::Reset();
 }
 
 }  // namespace

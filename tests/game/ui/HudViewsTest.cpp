@@ -8,6 +8,8 @@
 #include "engine/ui/UiFactory.h"
 #include "game/character/FollowCameraRig.h"
 #include "game/core/ResoucePool.h"
+#include "game/core/UiTexts.h"
+#include "game/ui/HudStatus.h"
 #include "game/ui/FloatingLabel.h"
 #include "game/ui/MapView.h"
 #include "game/ui/HudFixture.h"
@@ -170,6 +172,30 @@ TEST_F(HudViews, FloatingTextsShowAtTheirPointAndGoBackToThePool) {
   ASSERT_EQ(facade_->uitext.get(), label);
   EXPECT_FLOAT_EQ(label->GetComponent<engine::Text>()->color.w, 1.0f);
   EXPECT_FLOAT_EQ(label->GetComponent<game::FloatingLabel>()->age(), 0.0f);
+}
+
+// In English the floating texts show in English: the pickups', the level-up's and the messages'
+// that name a weapon; the Chinese the game composed is what comes in.
+TEST_F(HudViews, FloatingTextsShowInTheChosenLanguage) {
+  BuildViews();
+  game::UiTexts::SetLanguage(game::UiTexts::kEnglish);
+  struct Case {
+    std::string composed, shown;
+  };
+  const Case cases[] = {{"生命+25", "Health +25"},
+                        {"现金+37", "Cash +37"},
+                        {"AK47子弹+3", "AK-47 ammo +3"},
+                        {"钱不够", "Not enough money"},
+                        {"扣除现金-200", "Cash -200 deducted"},
+                        {game::HudStatus::LevelUpText(2), "Level up! Level 2"}};
+  for (const Case& c : cases) {
+    facade_->ShowTextUi({0, 3, 5}, c.composed, 1.0f);
+    ASSERT_TRUE(facade_->uitext);
+    EXPECT_EQ(facade_->uitext->GetComponent<engine::Text>()->text, c.shown) << c.composed;
+  }
+  game::UiTexts::Reset();
+  facade_->ShowTextUi({0, 3, 5}, "生命+25", 1.0f);
+  EXPECT_EQ(facade_->uitext->GetComponent<engine::Text>()->text, "生命+25");
 }
 
 }  // namespace
