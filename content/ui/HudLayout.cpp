@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/SceneObject.h"
@@ -10,9 +11,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeAreaGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/facade/GameFacade.h"
+#include "game/touch/ScrollCircle.h"
 #include "game/ui/ButtonKeys.h"
 #include "game/ui/SkillButton.h"
 #include "game/ui/UImanage.h"
@@ -158,7 +161,19 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   // buttons keep their size under the thumb and their reach from the corner.
   c->matchWidthOrHeight = 1.0f;
   auto* ui = canvas->AddComponent<game::UImanage>();
-  engine::SceneObject* hud = UiFactory::CreateStretched(canvas, "GamePanel")->gameObject();
+  // Everything under the thumbs and at the edges sits in the screen's safe area, clear of a
+  // phone's camera cut-out: the joysticks and the hint already on the canvas move in with the HUD.
+  // The menus' panels keep the whole screen.
+  engine::SceneObject* safe = UiFactory::CreateStretched(canvas, HudLayout::kSafeArea)->gameObject();
+  safe->AddComponent<engine::SafeAreaGroup>();
+  std::vector<engine::Transform*> thumbs;
+  for (engine::Transform* child : canvas->transform()->children()) {
+    const std::string& n = child->gameObject()->name;
+    if (child->gameObject() != safe && (n == "touchText" || child->gameObject()->GetComponent<game::ScrollCircle>()))
+      thumbs.push_back(child);
+  }
+  for (engine::Transform* t : thumbs) t->SetParent(safe->transform(), false);
+  engine::SceneObject* hud = UiFactory::CreateStretched(safe, "GamePanel")->gameObject();
   ui->gamePanel = hud;
 
   // ---- status, upper left ----
@@ -260,7 +275,7 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   bigIcon->raycastTarget = false;
 
   // The touch-look hint, when the scene has one, goes to the bottom middle, clear of the thumbs.
-  for (engine::Transform* child : canvas->transform()->children())
+  for (engine::Transform* child : safe->transform()->children())
     if (child->gameObject()->name == "touchText")
       if (auto* rt = child->gameObject()->GetComponent<engine::RectTransform>()) {
         rt->Set({0.5f, 0}, {0.5f, 0}, {0, 24}, {440, 50});
