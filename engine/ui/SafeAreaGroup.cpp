@@ -1,5 +1,6 @@
 #include "engine/ui/SafeAreaGroup.h"
 
+#include "engine/core/SceneObject.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/RectTransform.h"
 
