@@ -10,6 +10,7 @@
 #include "android/ProjectFiles.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputModule.h"
 #include "game/platform/ADHelper.h"
 #include "game/platform/DevHost.h"
 #include "game/platform/SDKManager.h"
@@ -207,6 +208,7 @@ TEST(AndroidJni, SymbolsAreMangledAsTheVmLooksThemUp) {
 
 // ---- the host methods the bridge calls by name exist on the activity, with those types ----
 
+// The bridge's engine presses and releases the back key through BackKey.
 class AndroidHostMethods : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -215,10 +217,13 @@ class AndroidHostMethods : public ::testing::Test {
     engine::Log::Reset();
   }
   void TearDown() override {
+    BackKey = nullptr;
     game::SDKManager::ResetShared();
     engine::Log::Reset();
   }
+  static std::function<void()> BackKey;
 };
+std::function<void()> AndroidHostMethods::BackKey;
 
 TEST_F(AndroidHostMethods, EveryMethodTheBridgeCallsIsDeclaredByTheActivityWithMatchingTypes) {
   std::vector<JavaNative> natives;
@@ -259,10 +264,18 @@ TEST_F(AndroidHostMethods, EveryMethodTheBridgeCallsIsDeclaredByTheActivityWithM
       {"IsShowMoreGame", [](M& b) { b.IsShowMoreGame(); }, "isShowMoreGame", "boolean", {}},
       {"GetSDKConfig", [](M& b) { b.GetSDKConfig(); }, "getSDKConf", "String", {}},
       {"CancelVirate", [](M& b) { b.CancelVirate(); }, "getSystemService", "", {"String"}},
+      {"the back key", [](M&) { BackKey(); }, "quit", "void", {}},
   };
   auto host = std::make_shared<game::DevHost>("");
   game::SDKManager::InstallHost(host);
-  engine::Engine e;
+  engine::Engine e(engine::EngineConfig{true, 1.0f / 30.0f, 1, ""});
+  auto* input = e.AddModule<engine::InputModule>(e);
+  BackKey = [&] {
+    input->QueueKey(engine::KeyCode::Escape, true);
+    e.RunFrames(1);
+    input->QueueKey(engine::KeyCode::Escape, false);
+    e.RunFrames(1);
+  };
   game::SDKManager* bridge = e.scene().CreateObject("SDKManager")->AddComponent<game::SDKManager>();
   ASSERT_TRUE(bridge->IsAndroid());
   for (const Call& c : calls) {
