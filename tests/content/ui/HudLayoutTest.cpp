@@ -61,6 +61,8 @@ struct PhoneScreen {
   bool fromHost = true;
 };
 
+void PrintTo(const PhoneScreen& s, std::ostream* os) { *os << s.name; }
+
 class HudLayoutTest : public ::testing::TestWithParam<PhoneScreen> {
  protected:
   void SetUp() override {
