@@ -119,7 +119,7 @@ TEST(AndroidGradle, EachBreakageIsReported) {
       {"the wrong target", "targets 'citybreak'", "targets 'app_lib'", "targets is not"},
       {"ES 3 not there yet", "minSdk 24", "minSdk 16", "below 18"},
       {"an old target", "targetSdk 34", "targetSdk 28", "targetSdk 28"},
-      {"no game data", "assets.srcDirs += gameDataAssets", "res.srcDirs += gameDataAssets", "no assets directory"},
+      {"no game data", "assets.srcDir gameDataDir", "res.srcDir gameDataDir", "no assets directory"},
       {"a brace in a comment does not count", "// SDL2's source tree,", "// { SDL2's source tree,", "NO PROBLEM"},
   };
   for (const Breakage& b : cases) {

@@ -124,7 +124,8 @@ std::vector<std::string> CheckAppGradle(const std::string& text, const std::stri
   const GradleBlock* mainSet = sets ? sets->Block("main") : nullptr;
   bool assets = false;
   if (mainSet)
-    for (const std::string& s : mainSet->statements) assets |= s.rfind("assets.srcDirs", 0) == 0;
+    for (const std::string& s : mainSet->statements)
+      assets |= s.rfind("assets.srcDirs", 0) == 0 || s.rfind("assets.srcDir ", 0) == 0 || s.rfind("assets.srcDir(", 0) == 0;
   if (!assets) p.push_back("sourceSets.main adds no assets directory for the prepared game data");
   bool feeds = false;
   for (const GradleBlock& b : root.blocks) feeds |= b.head.find("'preBuild'") != std::string::npos && !b.statements.empty();
