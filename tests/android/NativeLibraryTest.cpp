@@ -87,14 +87,14 @@ bool Configure(const fs::path& build, const std::string& options, CodeModel& mod
 // Every source compiled into `target` and the libraries it depends on.
 std::set<std::string> SourceClosure(const CodeModel& m, const std::string& target) {
   std::set<std::string> seen, out;
-  std::vector<std::string> todo{target};
-  while (!todo.empty()) {
-    std::string t = todo.back();
-    todo.pop_back();
+  std::vector<std::string> pending{target};
+  while (!pending.empty()) {
+    std::string t = pending.back();
+    pending.pop_back();
     if (!seen.insert(t).second || !m.count(t)) continue;
     const Target& x = m.at(t);
     out.insert(x.sources.begin(), x.sources.end());
-    for (const std::string& d : x.deps) todo.push_back(d);
+    for (const std::string& d : x.deps) pending.push_back(d);
   }
   return out;
 }

@@ -57,7 +57,7 @@ struct CppJniExport {
 };
 std::vector<CppJniExport> ReadCppJni(const std::string& text);
 
-// The JNI symbol of a Java method (the JNI specification's short name).
+// The JNI symbol of a Java method: the short name the VM looks up.
 std::string JniSymbol(const std::string& javaClass, const std::string& method);
 // The C type a Java parameter takes in a JNI function ("int" -> "jint", "String" -> "jstring").
 std::string JniType(const std::string& javaType);
