@@ -40,6 +40,11 @@ bool WindowedHost::Start(engine::Engine& e, std::string& error) {
   window_ = std::make_unique<engine::Window>();
   engine::Window::Options wo;
   wo.preferGles = options_.gles;
+#ifdef __ANDROID__
+  // A phone's game has the whole screen, and its GL is ES.
+  wo.fullscreen = true;
+  wo.preferGles = true;
+#endif
   if (!window_->Open(wo, error)) {
     error = "citybreak: " + error;
     return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/ui_atlas/UiAtlas.h"
 #include "engine/core/SceneObject.h"
@@ -10,9 +11,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeAreaGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/facade/GameFacade.h"
+#include "game/touch/ScrollCircle.h"
 #include "game/ui/ButtonKeys.h"
 #include "game/ui/SkillButton.h"
 #include "game/ui/UImanage.h"
@@ -155,10 +158,31 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   engine::Canvas* c = canvas->GetComponent<engine::Canvas>();
   if (!c) c = canvas->AddComponent<engine::Canvas>();
   // Scaled by the screen's height: a wider phone gets more room between the thumbs, while the
-  // buttons keep their size under the thumb and their reach from the corner.
+  // buttons keep their size under the thumb and their reach from the corner. A screen narrower
+  // than 16:9 (a 4:3 tablet) scales by its width instead, so the thumbs' arcs keep clear of each
+  // other and of the middle; its buttons are still larger than a phone's under the finger.
   c->matchWidthOrHeight = 1.0f;
+  c->expand = true;
   auto* ui = canvas->AddComponent<game::UImanage>();
-  engine::SceneObject* hud = UiFactory::CreateStretched(canvas, "GamePanel")->gameObject();
+  // Everything under the thumbs and at the edges sits in the screen's safe area, clear of a
+  // phone's camera cut-out: the joysticks and the hint already on the canvas move in with the HUD.
+  // The menus' panels keep the whole screen.
+  engine::SceneObject* safe = UiFactory::CreateStretched(canvas, HudLayout::kSafeArea)->gameObject();
+  safe->AddComponent<engine::SafeAreaGroup>();
+  std::vector<engine::Transform*> thumbs;
+  for (engine::Transform* child : canvas->transform()->children()) {
+    const std::string& n = child->gameObject()->name;
+    if (child->gameObject() != safe && (n == "touchText" || child->gameObject()->GetComponent<game::ScrollCircle>()))
+      thumbs.push_back(child);
+  }
+  for (engine::Transform* t : thumbs) {
+    // Each keeps where it is anchored, now measured in the safe area.
+    auto* rt = t->gameObject()->GetComponent<engine::RectTransform>();
+    const glm::vec2 at = rt ? rt->anchoredPosition() : glm::vec2(0.0f);
+    t->SetParent(safe->transform(), false);
+    if (rt) rt->SetAnchoredPosition(at);
+  }
+  engine::SceneObject* hud = UiFactory::CreateStretched(safe, "GamePanel")->gameObject();
   ui->gamePanel = hud;
 
   // ---- status, upper left ----
@@ -260,10 +284,10 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   bigIcon->raycastTarget = false;
 
   // The touch-look hint, when the scene has one, goes to the bottom middle, clear of the thumbs.
-  for (engine::Transform* child : canvas->transform()->children())
+  for (engine::Transform* child : safe->transform()->children())
     if (child->gameObject()->name == "touchText")
       if (auto* rt = child->gameObject()->GetComponent<engine::RectTransform>()) {
-        rt->Set({0.5f, 0}, {0.5f, 0}, {0, 24}, {440, 50});
+        rt->Set({0.5f, 0}, {0.5f, 0}, {0, 24}, {360, 50});
         if (auto* t = child->gameObject()->GetComponent<engine::Text>()) {
           t->alignment = engine::TextAnchor::LowerCenter;
           t->fontSize = 30;

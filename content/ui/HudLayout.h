@@ -20,9 +20,13 @@ namespace content {
 // stays free), the joystick (TouchControls) under the left thumb and the action buttons in an arc
 // under the right thumb. The buttons come in four groups, of which one is shown: on foot,
 // driving, the aircraft and the hero's own flight. The overlay panels of the menus are there,
-// hidden. Sets the facade's HUD references and the menus component on the canvas.
+// hidden. All but the menus' panels keep inside the screen's safe area (a camera cut-out at the
+// left or right edge). Sets the facade's HUD references and the menus component on the canvas.
 class HudLayout {
  public:
+  // The canvas' child that follows the screen's safe area and holds the HUD ("GamePanel"), the
+  // joysticks and the touch-look hint.
+  static constexpr const char* kSafeArea = "SafeArea";
   // Group objects, and the name of a kind's button ("Button_" and the kind's name).
   static constexpr const char* kFoot = "FootButtons";
   static constexpr const char* kCar = "CarButtons";

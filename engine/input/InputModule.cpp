@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/MessageText.h"
+#include "engine/core/Prefs.h"
 #include "engine/input/Screen.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ CurrentCache g_cache;
 InputModule::InputModule(Engine& engine)
     : engine_(engine), screenW_(Screen::kHeadlessWidth), screenH_(Screen::kHeadlessHeight) {
   RegisterScriptEvents();
+  RegisterSafeArea();
   g_cache = {};
   // Room for a busy frame's events and ten fingers up front: the first mouse move or touch in the
   // middle of play takes nothing from the heap.
@@ -142,6 +144,92 @@ void InputModule::SetScreenSize(int width, int height) {
   screenH_ = std::max(1, height);
   mousePos_ = ClampToScreen(mousePos_);
   if (changed && onQueued) TellQueued("screen", {{"screen", {screenW_, screenH_}}});
+}
+
+// ---- the safe area ----
+
+void InputModule::SetHostSafeInsets(const ScreenInsets& insets) {
+  const bool changed = !hostInsetsKnown_ || !(insets == hostInsets_);
+  hostInsets_ = insets;
+  hostInsetsKnown_ = true;
+  if (changed && onQueued)
+    TellQueued("screen", {{"screen", {screenW_, screenH_}}, {"insets", {insets.left, insets.right, insets.top, insets.bottom}}});
+}
+
+void InputModule::LoadSafeInsetsSetting() const {
+  if (settingLoaded_) return;
+  settingLoaded_ = true;
+  const std::string text = Prefs::GetString(kSafeInsetsPref);
+  if (text.empty()) return;
+  std::string why;
+  if (!ScreenInsets::Parse(text, settingInsets_, why))
+    Log::Warning("the saved safe area " + MessageText::Quote(text) + " is not used: " + why +
+                 " (the console's safearea sets it again)");
+}
+
+ScreenInsets InputModule::safeInsetsSetting() const {
+  LoadSafeInsetsSetting();
+  return settingInsets_;
+}
+
+void InputModule::SetSafeInsetsSetting(const ScreenInsets& insets) {
+  settingLoaded_ = true;
+  settingInsets_ = insets;
+  if (!Prefs::SetString(kSafeInsetsPref, insets.Text()))
+    Log::Warning("the safe area setting could not be saved; it holds for this run only");
+}
+
+void InputModule::ClearSafeInsetsSetting() {
+  settingLoaded_ = true;
+  settingInsets_ = {};
+  Prefs::DeleteKey(kSafeInsetsPref);
+}
+
+ScreenInsets InputModule::safeInsets() const {
+  const ScreenInsets raw = hostInsetsKnown_ ? hostInsets_ : safeInsetsSetting();
+  return raw.Clamped(screenW_, screenH_);
+}
+
+const char* InputModule::safeInsetsSource() const {
+  if (hostInsetsKnown_) return "host";
+  return safeInsetsSetting().None() ? "none" : "setting";
+}
+
+void InputModule::RegisterSafeArea() {
+  engine_.console().Register(
+      "safearea",
+      "safearea [left right [top bottom] | clear]: shows the screen's safe area, or sets the insets (pixels) "
+      "kept clear of a camera cut-out when the phone does not tell them",
+      Console::Args{0, 4}, [this](const std::vector<std::string>& args) -> Console::Result {
+        auto show = [this] {
+          const ScreenInsets s = safeInsets();
+          return "safe area of " + std::to_string(screenW_) + "x" + std::to_string(screenH_) + ": left " +
+                 std::to_string(s.left) + ", right " + std::to_string(s.right) + ", top " + std::to_string(s.top) +
+                 ", bottom " + std::to_string(s.bottom) + " (" + safeInsetsSource() + ")";
+        };
+        if (args.empty()) return {true, show()};
+        if (args.size() == 1 && args[0] == "clear") {
+          ClearSafeInsetsSetting();
+          return {true, show()};
+        }
+        std::string joined;
+        for (const std::string& a : args) joined += a + " ";
+        ScreenInsets in;
+        std::string why;
+        if (!ScreenInsets::Parse(joined, in, why)) return {false, "safearea: " + why};
+        SetSafeInsetsSetting(in);
+        std::string out = show();
+        if (hostInsetsKnown_) out += "; the phone's own cut-out wins over the setting";
+        return {true, out};
+      });
+  engine_.RegisterDumpSection("screen", [this] {
+    const ScreenInsets s = safeInsets();
+    const ScreenInsets set = safeInsetsSetting();
+    return nlohmann::json{{"size", {screenW_, screenH_}},
+                          {"safeInsets", {{"left", s.left}, {"right", s.right}, {"top", s.top}, {"bottom", s.bottom}}},
+                          {"source", safeInsetsSource()},
+                          {"setting", set.None() ? nlohmann::json() : nlohmann::json(set.Text())}};
+  });
 }
 
 // ---- the input phase ----
@@ -637,6 +725,21 @@ bool ParseScreen(const Json& e, int& w, int& h, std::string& err) {
   return true;
 }
 
+// "insets": [left, right, top, bottom], what the phone's host reported of its cut-out.
+bool ParseHostInsets(const Json& e, bool& given, ScreenInsets& out, std::string& err) {
+  const Json* in = Field(e, "insets");
+  given = in != nullptr;
+  if (!in) return true;
+  auto px = [](const Json& v) { return v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() <= 4096; };
+  if (!in->is_array() || in->size() != 4 || !px((*in)[0]) || !px((*in)[1]) || !px((*in)[2]) || !px((*in)[3])) {
+    err = "\"insets\" must be [left, right, top, bottom] in pixels, each from 0 to 4096";
+    return false;
+  }
+  out = {static_cast<int>((*in)[0].get<int64_t>()), static_cast<int>((*in)[1].get<int64_t>()),
+         static_cast<int>((*in)[2].get<int64_t>()), static_cast<int>((*in)[3].get<int64_t>())};
+  return true;
+}
+
 }  // namespace
 
 void InputModule::QueueGamepadAxis(GamepadAxis axis, float value) {
@@ -705,17 +808,23 @@ void InputModule::RegisterScriptEvents() {
                    return ParseFinger(e, f, err);
                  },
                  [this](const Json& e, std::string& err) { return ScriptFinger(e, err); }});
-  // The window's size changed (a recorded run resized or went full screen).
+  // The window's size changed (a recorded run resized or went full screen), and with "insets" the
+  // phone's host told its cut-out.
   engine_.RegisterScriptEvent(
-      "screen", {{},
+      "screen", {{"insets"},
                  [](const Json& e, std::string& err) {
                    int w = 0, h = 0;
-                   return ParseScreen(e, w, h, err);
+                   bool given = false;
+                   ScreenInsets in;
+                   return ParseScreen(e, w, h, err) && ParseHostInsets(e, given, in, err);
                  },
                  [this](const Json& e, std::string& err) {
                    int w = 0, h = 0;
-                   if (!ParseScreen(e, w, h, err)) return false;
+                   bool given = false;
+                   ScreenInsets in;
+                   if (!ParseScreen(e, w, h, err) || !ParseHostInsets(e, given, in, err)) return false;
                    SetScreenSize(w, h);
+                   if (given) SetHostSafeInsets(in);
                    return true;
                  }});
   engine_.RegisterScriptEvent(

@@ -13,6 +13,7 @@
 #include "engine/core/EngineModule.h"
 #include "engine/input/Gamepad.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/ScreenInsets.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -24,7 +25,8 @@ class Engine;
 // button going down or up, a finger beginning or ending) is visible for exactly one frame: a second
 // edge on the same key or finger within one frame waits for the next frame, so a tap shorter than
 // a frame is never lost.
-// Registers the script events "key", "mouse", "finger" and "screen"; add it after the ScriptPlayer.
+// Registers the script events "key", "mouse", "finger" and "screen", the console command
+// "safearea" and the dump section "screen"; add it after the ScriptPlayer.
 class InputModule : public EngineModule {
  public:
   // Where a finger comes from; device fingers get the lowest free finger id.
@@ -86,6 +88,22 @@ class InputModule : public EngineModule {
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
   bool fullScreen = false;
+
+  // ---- the safe area ----
+  // The edges a phone's cut-out takes, as its host reported them (the Android activity, from the
+  // display's cut-out); once the host has told them they win over the setting.
+  void SetHostSafeInsets(const ScreenInsets& insets);
+  bool hostSafeInsetsKnown() const { return hostInsetsKnown_; }
+  // The player's setting for a screen whose host does not tell its cut-out, kept in the prefs under
+  // kSafeInsetsPref as ScreenInsets::Text(). A damaged entry is reported once and reads as none.
+  static constexpr const char* kSafeInsetsPref = "screenSafeInsets";
+  void SetSafeInsetsSetting(const ScreenInsets& insets);
+  void ClearSafeInsetsSetting();
+  ScreenInsets safeInsetsSetting() const;
+  // What the UI keeps clear of now, trimmed to the screen; and where it came from: "host",
+  // "setting" or "none".
+  ScreenInsets safeInsets() const;
+  const char* safeInsetsSource() const;
 
   // ---- state of this frame ----
   bool GetKey(KeyCode k) const { return key(k).held; }
@@ -166,6 +184,8 @@ class InputModule : public EngineModule {
   bool ScriptMouse(const nlohmann::json& e, std::string& error);
   bool ScriptFinger(const nlohmann::json& e, std::string& error);
   void TellQueued(const char* kind, const nlohmann::json& event) const;
+  void RegisterSafeArea();
+  void LoadSafeInsetsSetting() const;
   int TappedDeviceFinger(int64_t sourceId, TouchPhase phase);
   bool ScriptPad(const nlohmann::json& e, std::string& error);
 
@@ -194,6 +214,10 @@ class InputModule : public EngineModule {
   mutable std::vector<std::string> unknownAxes_;
   std::vector<std::pair<int64_t, int>> tappedDeviceFingers_;  // device finger -> id told to onQueued
   int nextTappedDeviceFinger_ = 0;
+  ScreenInsets hostInsets_;
+  bool hostInsetsKnown_ = false;
+  mutable ScreenInsets settingInsets_;
+  mutable bool settingLoaded_ = false;
 };
 
 }  // namespace engine

@@ -19,4 +19,9 @@ bool Screen::fullScreen() {
   return m && m->fullScreen;
 }
 
+ScreenInsets Screen::safeInsets() {
+  InputModule* m = InputModule::Current();
+  return m ? m->safeInsets() : ScreenInsets{};
+}
+
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/input/ScreenInsets.h"
 
 namespace engine {
 
@@ -11,6 +12,9 @@ class Screen {
   static int width();
   static int height();
   static bool fullScreen();
+  // The edges the UI keeps clear of (a phone's camera cut-out): none headless unless a script or
+  // the setting gives them.
+  static ScreenInsets safeInsets();
 };
 
 }  // namespace engine

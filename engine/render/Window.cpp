@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
+#include "engine/input/SdlPointer.h"
 
 namespace engine {
 
@@ -211,8 +212,9 @@ void Window::PumpEvents() {
   // Window pixels to drawable pixels (they differ on high-density screens), y flipped upwards.
   float sx = windowW_ > 0 ? static_cast<float>(drawableW_) / static_cast<float>(windowW_) : 1.0f;
   float sy = windowH_ > 0 ? static_cast<float>(drawableH_) / static_cast<float>(windowH_) : 1.0f;
+  const glm::ivec2 windowSize(windowW_, windowH_), drawableSize(drawableW_, drawableH_);
   auto toScreen = [&](int x, int y) {
-    return glm::vec2(static_cast<float>(x) * sx, static_cast<float>(drawableH_) - static_cast<float>(y) * sy);
+    return SdlPointer::MouseToScreen(static_cast<float>(x), static_cast<float>(y), windowSize, drawableSize);
   };
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -262,11 +264,7 @@ void Window::PumpEvents() {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        if (!input_) break;
-        // Finger coordinates are 0..1 of the window, y down.
-        glm::vec2 p(ev.tfinger.x * static_cast<float>(drawableW_), (1.0f - ev.tfinger.y) * static_cast<float>(drawableH_));
-        TouchPhase ph = ev.type == SDL_FINGERDOWN ? TouchPhase::Began : ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
-        input_->QueueFinger(InputModule::FingerSource::Device, static_cast<int64_t>(ev.tfinger.fingerId), ph, p);
+        if (input_) SdlPointer::QueueFinger(*input_, ev, windowSize, drawableSize);
         break;
       }
       default:

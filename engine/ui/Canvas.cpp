@@ -14,6 +14,7 @@ float Canvas::ScaleFor(int width, int height) const {
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || width <= 0 || height <= 0) return 1.0f;
   const float lw = std::log2(static_cast<float>(width) / referenceResolution.x);
   const float lh = std::log2(static_cast<float>(height) / referenceResolution.y);
+  if (expand) return std::exp2(std::min(lw, lh));
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
   return std::exp2(lw + (lh - lw) * m);
 }

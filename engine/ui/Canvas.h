@@ -17,6 +17,10 @@ class Canvas : public Component {
  public:
   glm::vec2 referenceResolution{1920.0f, 1080.0f};
   float matchWidthOrHeight = 0.5f;
+  // Expand instead: the reference resolution always fits on the screen, scaled by the smaller of
+  // the two ratios (by height on a screen wider than the reference, by width on a narrower one,
+  // such as a 4:3 tablet); matchWidthOrHeight is not used then.
+  bool expand = false;
   int sortingOrder = 0;
 
   // Screen pixels per canvas unit.

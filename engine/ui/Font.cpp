@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <utility>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -112,6 +113,17 @@ std::unique_ptr<Font> Font::LoadFile(const std::string& path, int faceIndex, std
 }
 
 std::unique_ptr<Font> Font::LoadDefault(std::string& error) {
+#ifdef __ANDROID__
+  // A phone has no fontconfig set-up, but every one since Android 7 ships Noto Sans CJK (its
+  // Simplified Chinese face is the third of the collection), older ones Droid Sans Fallback.
+  const std::pair<const char*, int> phoneFaces[] = {{"/system/fonts/NotoSansCJK-Regular.ttc", 2},
+                                                    {"/system/fonts/DroidSansFallbackFull.ttf", 0},
+                                                    {"/system/fonts/DroidSansFallback.ttf", 0}};
+  for (const auto& [file, index] : phoneFaces) {
+    std::string err;
+    if (std::unique_ptr<Font> f = LoadFile(file, index, err)) return f;
+  }
+#endif
   FcConfig* cfg = FcInitLoadConfigAndFonts();
   if (!cfg) {
     error = "fontconfig found no configuration";

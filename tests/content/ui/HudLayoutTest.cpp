@@ -12,6 +12,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputModule.h"
+#include "engine/input/ScreenInsets.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -50,7 +51,19 @@ bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
          std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > 0.5f;
 }
 
-class HudLayoutTest : public ::testing::TestWithParam<glm::ivec2> {
+// A screen the HUD is laid out on: its size in landscape and the edges its camera cut-out (or
+// rounded corners) take, told by the phone's host or, where the host does not tell them, by the
+// player's setting.
+struct PhoneScreen {
+  const char* name;
+  glm::ivec2 size;
+  engine::ScreenInsets insets;
+  bool fromHost = true;
+};
+
+void PrintTo(const PhoneScreen& s, std::ostream* os) { *os << s.name; }
+
+class HudLayoutTest : public ::testing::TestWithParam<PhoneScreen> {
  protected:
   void SetUp() override {
     engine::Prefs::Reset();
@@ -61,7 +74,11 @@ class HudLayoutTest : public ::testing::TestWithParam<glm::ivec2> {
     input_ = e_->AddModule<engine::InputModule>(*e_);
     ui_ = e_->AddModule<engine::UiModule>(*e_);
     content::RegisterUiAtlas(*ui_);
-    input_->SetScreenSize(GetParam().x, GetParam().y);
+    input_->SetScreenSize(GetParam().size.x, GetParam().size.y);
+    if (GetParam().fromHost)
+      input_->SetHostSafeInsets(GetParam().insets);
+    else
+      input_->SetSafeInsetsSetting(GetParam().insets);
     engine::Scene& s = e_->scene();
     engine::Scene::BuildScope scope(s);
     engine::SceneObject* canvas = s.CreateObject("Canvas");
@@ -85,7 +102,7 @@ class HudLayoutTest : public ::testing::TestWithParam<glm::ivec2> {
   std::vector<Box> Widgets(const char* group) {
     const std::string groups[] = {HudLayout::kFoot, HudLayout::kCar, HudLayout::kPlane, HudLayout::kFly};
     engine::Transform* canvas = facade_->canvas->transform();
-    engine::Transform* hud = canvas->Find("GamePanel");
+    engine::Transform* hud = canvas->FindDeep("GamePanel");
     for (const std::string& g : groups) hud->Find(g)->gameObject()->SetActive(g == group);
     hud->Find("roleUpButtom")->gameObject()->SetActive(true);
     ui_->UpdateLayout();
@@ -100,7 +117,7 @@ class HudLayoutTest : public ::testing::TestWithParam<glm::ivec2> {
         for (engine::Transform* b : c->children()) add(b->gameObject());
       }
     }
-    for (const char* other : {content::TouchControls::kMain, "touchText"}) add(canvas->Find(other)->gameObject());
+    for (const char* other : {content::TouchControls::kMain, "touchText"}) add(canvas->FindDeep(other)->gameObject());
     return out;
   }
 
@@ -110,11 +127,16 @@ class HudLayoutTest : public ::testing::TestWithParam<glm::ivec2> {
   game::GameFacade* facade_ = nullptr;
 };
 
-// At every phone size the canvas scales to, with each button group: every widget on the screen,
-// none over another, the middle of the screen free for the crosshair, and every action button
-// within a right thumb's reach of the lower right corner.
+// At every phone size the canvas scales to, with each button group: every widget on the screen
+// and inside its safe area (clear of the cut-out), none over another, the middle of the screen
+// free for the crosshair, and every action button within a right thumb's reach of the safe area's
+// lower right corner.
 TEST_P(HudLayoutTest, WidgetsFitWithoutOverlapAndLeaveTheMiddleFree) {
-  const float w = static_cast<float>(GetParam().x), h = static_cast<float>(GetParam().y);
+  const float w = static_cast<float>(GetParam().size.x), h = static_cast<float>(GetParam().size.y);
+  const engine::ScreenInsets in = GetParam().insets;
+  ASSERT_EQ(input_->safeInsets(), in) << "the insets of the table are all within the screen";
+  const engine::UiRect safe{static_cast<float>(in.left), static_cast<float>(in.bottom),
+                            w - static_cast<float>(in.left + in.right), h - static_cast<float>(in.top + in.bottom)};
   for (const char* group : {HudLayout::kFoot, HudLayout::kCar, HudLayout::kPlane, HudLayout::kFly}) {
     SCOPED_TRACE(group);
     const std::vector<Box> boxes = Widgets(group);
@@ -127,6 +149,10 @@ TEST_P(HudLayoutTest, WidgetsFitWithoutOverlapAndLeaveTheMiddleFree) {
       EXPECT_GE(a.r.y, -0.5f);
       EXPECT_LE(a.r.x + a.r.width, w + 0.5f);
       EXPECT_LE(a.r.y + a.r.height, h + 0.5f);
+      EXPECT_GE(a.r.x, safe.xMin() - 0.5f) << "under the cut-out";
+      EXPECT_GE(a.r.y, safe.yMin() - 0.5f) << "under the cut-out";
+      EXPECT_LE(a.r.x + a.r.width, safe.xMax() + 0.5f) << "under the cut-out";
+      EXPECT_LE(a.r.y + a.r.height, safe.yMax() + 0.5f) << "under the cut-out";
       for (size_t k = i + 1; k < boxes.size(); ++k)
         EXPECT_FALSE(Overlap(a.r, boxes[k].r)) << a.name << " over " << boxes[k].name;
       if (a.name != "Crosshair") {
@@ -136,7 +162,7 @@ TEST_P(HudLayoutTest, WidgetsFitWithoutOverlapAndLeaveTheMiddleFree) {
       if (o && (o->GetComponent<game::SkillButton>() || a.name == HudLayout::kWeapon)) {
         ++buttons;
         const glm::vec2 c(a.r.x + a.r.width / 2, a.r.y + a.r.height / 2);
-        EXPECT_LT(glm::distance(c, glm::vec2(w, 0)), 0.66f * h) << "out of the right thumb's reach";
+        EXPECT_LT(glm::distance(c, glm::vec2(safe.xMax(), safe.yMin())), 0.66f * h) << "out of the right thumb's reach";
         EXPECT_GT(c.x, w / 2) << "on the right thumb's side";
       }
     }
@@ -144,11 +170,22 @@ TEST_P(HudLayoutTest, WidgetsFitWithoutOverlapAndLeaveTheMiddleFree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneScreens, HudLayoutTest,
-                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(2400, 1080)),
-                         [](const ::testing::TestParamInfo<glm::ivec2>& i) {
-                           return std::to_string(i.param.x) + "x" + std::to_string(i.param.y);
-                         });
+// Common landscape screens: the phones with a punch-hole camera on the left or the right edge
+// (the phone turned either way), told by the host or set by the player, and a tablet with
+// rounded corners.
+INSTANTIATE_TEST_SUITE_P(
+    PhoneScreens, HudLayoutTest,
+    ::testing::Values(PhoneScreen{"1280x720", {1280, 720}, {}}, PhoneScreen{"1920x1080", {1920, 1080}, {}},
+                      PhoneScreen{"1600x720_cutOutLeft", {1600, 720}, {64, 0, 0, 0}},
+                      PhoneScreen{"1600x720_cutOutRightSetting", {1600, 720}, {0, 64, 0, 0}, false},
+                      PhoneScreen{"2400x1080_cutOutLeft", {2400, 1080}, {110, 0, 0, 0}},
+                      PhoneScreen{"2400x1080_cutOutRight", {2400, 1080}, {0, 110, 0, 0}},
+                      PhoneScreen{"2400x1080_cutOutLeftSetting", {2400, 1080}, {110, 0, 0, 0}, false},
+                      PhoneScreen{"3200x1440_cutOutLeft", {3200, 1440}, {150, 0, 0, 0}},
+                      PhoneScreen{"3200x1440_cutOutRight", {3200, 1440}, {0, 150, 0, 0}},
+                      PhoneScreen{"2048x1536_roundedCorners", {2048, 1536}, {40, 40, 40, 40}, false},
+                      PhoneScreen{"2048x1536", {2048, 1536}, {}}),
+    [](const ::testing::TestParamInfo<PhoneScreen>& i) { return std::string(i.param.name); });
 
 }  // namespace
 

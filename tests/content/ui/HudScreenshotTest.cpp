@@ -112,7 +112,7 @@ TEST_P(HudScreenshot, OnFootDrivingAndFlying) {
 
   shoot("foot", "Button_Attack");
   // Driving: the buttons and stick a car gives, as the get-in button shows them.
-  engine::Transform* hud = f->canvas->transform()->Find("GamePanel");
+  engine::Transform* hud = f->canvas->transform()->FindDeep("GamePanel");
   hud->Find(HudLayout::kFoot)->gameObject()->SetActive(false);
   hud->Find(HudLayout::kCar)->gameObject()->SetActive(true);
   f->MainPlayer->ChangeSc(f->carSc.get());

@@ -383,8 +383,9 @@ TEST_P(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
   SDL_Event finger{};
   finger.type = SDL_FINGERDOWN;
   finger.tfinger.fingerId = 77;
-  finger.tfinger.x = 0.25f;
-  finger.tfinger.y = 0.25f;
+  // On the window's pixel (320, 180) from the top left, as SDL gives a finger: over the last pixel.
+  finger.tfinger.x = 320.0f / 1279.0f;
+  finger.tfinger.y = 180.0f / 719.0f;
   SDL_PushEvent(&finger);
   rig->e.Frame();
   EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::W));
@@ -392,7 +393,8 @@ TEST_P(WindowRender, SdlEventsBecomeInputWithBottomLeftPixels) {
   EXPECT_FLOAT_EQ(engine::Input::GetAxis("Mouse Y"), 0.3f) << "moving up is positive";
   ASSERT_EQ(engine::Input::touchCount(), 1);
   EXPECT_EQ(engine::Input::GetTouch(0).fingerId, 0);
-  EXPECT_EQ(engine::Input::GetTouch(0).position, glm::vec2(320, 540));
+  EXPECT_NEAR(engine::Input::GetTouch(0).position.x, 320.0f, 0.01f);
+  EXPECT_NEAR(engine::Input::GetTouch(0).position.y, 540.0f, 0.01f) << "where the mouse on that pixel is";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRender, ::testing::Values(false, true),
