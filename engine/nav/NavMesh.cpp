@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -126,7 +127,7 @@ struct NavMesh::Live {
 struct NavMesh::Job {
   NavInputGeometry geometry;
   NavMeshSettings settings;
-  std::filesystem::path cacheFolder;
+  NavBakeSources sources;
   std::function<void(float)> hook;
   std::atomic<float> progress{0.0f};
   std::atomic<bool> cancel{false};
@@ -191,7 +192,7 @@ std::unique_ptr<NavMesh::Live> MakeLive(const NavTileSet& tiles, const NavMeshSe
 
 // The whole bake, on whichever thread calls it.
 std::unique_ptr<NavMesh::Live> RunBake(const NavInputGeometry& geometry, const NavMeshSettings& settings,
-                                       const std::filesystem::path& cacheFolder, const std::atomic<bool>* cancel,
+                                       const NavBakeSources& sources, const std::atomic<bool>* cancel,
                                        const std::function<void(float)>& progress, NavBakeInfo& info) {
   const auto start = std::chrono::steady_clock::now();
   info = NavBakeInfo{};
@@ -206,6 +207,32 @@ std::unique_ptr<NavMesh::Live> RunBake(const NavInputGeometry& geometry, const N
   info.key = NavMeshCache::Key(geometry, settings);
   NavTileSet tiles;
   std::string why;
+  if (!sources.shipped.empty()) {
+    std::uint64_t shippedKey = 0;
+    const NavMeshCache::LoadResult loaded = NavMeshCache::Load(sources.shipped, info.key, tiles, why, &shippedKey);
+    if (loaded == NavMeshCache::LoadResult::Loaded) {
+      auto live = MakeLive(tiles, settings, info.polygons, why);
+      if (live) {
+        info.fromShipped = true;
+        info.tiles = static_cast<int>(tiles.tiles.size());
+        return finish(std::move(live));
+      }
+      Log::Warning("navigation mesh " + sources.shipped.string() + " cannot be used (" + why +
+                   "); baking this level's instead");
+    } else if (loaded == NavMeshCache::LoadResult::Missing) {
+      Log::Info("no navigation mesh shipped at " + sources.shipped.string() + "; baking this level's");
+    } else if (loaded == NavMeshCache::LoadResult::OtherKey) {
+      info.shippedStale = true;
+      char keys[80];
+      std::snprintf(keys, sizeof(keys), "key %016llx, this level's %016llx",
+                    static_cast<unsigned long long>(shippedKey), static_cast<unsigned long long>(info.key));
+      Log::Warning("navigation mesh " + sources.shipped.string() + " was made for other geometry or settings (" +
+                   keys + "); baking this level's instead");
+    } else if (loaded != NavMeshCache::LoadResult::Missing) {
+      Log::Warning("navigation mesh " + sources.shipped.string() + " " + why + "; baking this level's instead");
+    }
+  }
+  const std::filesystem::path& cacheFolder = sources.cacheFolder;
   if (!cacheFolder.empty()) {
     info.cacheFile = NavMeshCache::FilePath(cacheFolder, info.key);
     const NavMeshCache::LoadResult loaded = NavMeshCache::Load(info.cacheFile, info.key, tiles, why);
@@ -257,9 +284,13 @@ void NavMesh::StopJob() {
 
 bool NavMesh::Bake(const NavInputGeometry& geometry, const NavMeshSettings& settings,
                    const std::filesystem::path& cacheFolder) {
+  return Bake(geometry, settings, NavBakeSources{{}, cacheFolder});
+}
+
+bool NavMesh::Bake(const NavInputGeometry& geometry, const NavMeshSettings& settings, const NavBakeSources& sources) {
   StopJob();
   live_.reset();
-  live_ = RunBake(geometry, settings, cacheFolder, nullptr, {}, info_);
+  live_ = RunBake(geometry, settings, sources, nullptr, {}, info_);
   return live_ != nullptr;
 }
 
@@ -271,7 +302,7 @@ void NavMesh::BakeAsync(NavInputGeometry geometry, const NavMeshSettings& settin
   auto job = std::make_shared<Job>();
   job->geometry = std::move(geometry);
   job->settings = settings;
-  job->cacheFolder = std::move(cacheFolder);
+  job->sources.cacheFolder = std::move(cacheFolder);
   job->hook = std::move(workerProgress);
   job_ = job;
   worker_ = std::thread([job]() {
@@ -279,7 +310,7 @@ void NavMesh::BakeAsync(NavInputGeometry geometry, const NavMeshSettings& settin
       job->progress.store(p);
       if (job->hook) job->hook(p);
     };
-    job->result = RunBake(job->geometry, job->settings, job->cacheFolder, &job->cancel, report, job->info);
+    job->result = RunBake(job->geometry, job->settings, job->sources, &job->cancel, report, job->info);
     job->done.store(true, std::memory_order_release);
   });
 }
