@@ -1,6 +1,7 @@
 #pragma once
 // The play scene as the city benches measure it: a fresh engine with the game's modules and
-// content, scene "Game" loaded and its first frame run, logs quiet. Header-only: each bench
+// content and the content the build generated, scene "Game" loaded and its first frame run, logs
+// quiet. Header-only: each bench
 // program already links the game and its content.
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ inline std::unique_ptr<engine::Engine> StartCity(const std::string& dataDir, flo
   engine::EngineConfig cfg;
   cfg.seed = 1;
   cfg.dataDir = dataDir;
+  cfg.contentDir = CITYBREAK_GENERATED_DIR;  // the shipped navmesh, as the game reads it
   cfg.fixedFrameTime = step;
   auto e = std::make_unique<engine::Engine>(cfg);
   e->AddModule<engine::InputModule>(*e);
