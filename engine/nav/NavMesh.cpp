@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 #include <recastnavigation/DetourAlloc.h>
@@ -67,6 +66,61 @@ private:
   float point_[3];
 };
 
+// Polygons one search has visited: open addressing over a table sized once for the search's node
+// limit, emptied by a new stamp, so a search allocates nothing.
+class VisitedPolys {
+public:
+  void Size(int maxNodes) {
+    size_t capacity = 16;
+    while (capacity < static_cast<size_t>(std::max(maxNodes, 1)) * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    stamp_ = 0;
+    count_ = 0;
+  }
+  void Clear() {
+    count_ = 0;
+    if (++stamp_ == 0) {  // wrapped: old stamps would read as current
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+  }
+  // False when `ref` was there already (or the table is full, which the node limit rules out).
+  bool Insert(dtPolyRef ref) {
+    if (count_ * 2 >= slots_.size()) return false;
+    for (size_t i = Home(ref);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.stamp != stamp_) {
+        s = Slot{ref, stamp_};
+        ++count_;
+        return true;
+      }
+      if (s.ref == ref) return false;
+    }
+  }
+  bool Contains(dtPolyRef ref) const {
+    for (size_t i = Home(ref);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.stamp != stamp_) return false;
+      if (s.ref == ref) return true;
+    }
+  }
+  size_t size() const { return count_; }
+
+private:
+  struct Slot {
+    dtPolyRef ref = 0;
+    std::uint32_t stamp = 0;
+  };
+  size_t Home(dtPolyRef ref) const {
+    return static_cast<size_t>((static_cast<std::uint64_t>(ref) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  std::uint32_t stamp_ = 0;
+  size_t count_ = 0;
+};
+
 }  // namespace
 
 // The baked mesh with its query object and the scratch its queries reuse.
@@ -81,7 +135,7 @@ struct NavMesh::Live {
   std::vector<float> straight;
   // Closest-edge search.
   std::vector<std::pair<float, dtPolyRef>> open;
-  std::unordered_set<dtPolyRef> closed;
+  VisitedPolys closed;
 
   bool BoxTouches(const float* center, const float* extents) const {
     return center[0] + extents[0] >= boundsMin.x && center[0] - extents[0] <= boundsMax.x &&
@@ -187,6 +241,8 @@ std::unique_ptr<NavMesh::Live> MakeLive(const NavTileSet& tiles, const NavMeshSe
   }
   live->polys.resize(settings.maxPathPolygons);
   live->straight.resize((settings.maxPathPolygons + 2) * 3);
+  live->closed.Size(settings.maxSearchNodes);
+  live->open.reserve(256);
   return live;
 }
 
@@ -457,7 +513,7 @@ bool NavMesh::FindClosestEdge(const glm::vec3& point, NavMeshHit& hit) {
     return a.first > b.first;
   };
   m->open.clear();
-  m->closed.clear();
+  m->closed.Clear();
   m->open.emplace_back(0.0f, startRef);
   float bestSq = FLT_MAX;
   float closest[3] = {0.0f, 0.0f, 0.0f};
@@ -470,7 +526,7 @@ bool NavMesh::FindClosestEdge(const glm::vec3& point, NavMeshHit& hit) {
     const auto [cost, ref] = m->open.back();
     m->open.pop_back();
     if (cost > bestSq + kTieSq) break;
-    if (!m->closed.insert(ref).second) continue;
+    if (!m->closed.Insert(ref)) continue;
 
     int count = 0;
     m->query->getPolyWallSegments(ref, &m->filter, segments, neighbours, &count, kMaxWallSegments);
@@ -480,7 +536,7 @@ bool NavMesh::FindClosestEdge(const glm::vec3& point, NavMeshHit& hit) {
       float t = 0.0f;
       const float dSq = dtDistancePtSegSqr2D(center, a, b, t);
       if (neighbours[i] != 0) {
-        if (dSq <= bestSq + kTieSq && !m->closed.count(neighbours[i])) {
+        if (dSq <= bestSq + kTieSq && !m->closed.Contains(neighbours[i])) {
           m->open.emplace_back(dSq, neighbours[i]);
           std::push_heap(m->open.begin(), m->open.end(), later);
         }
