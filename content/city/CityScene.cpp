@@ -143,16 +143,9 @@ std::shared_ptr<CityScene::Load> CityScene::Prepare(uint32_t seed) {
 void CityScene::BakeNavMesh(Load& load, const std::string& dataDir, const std::string& contentDir) {
   auto t0 = Clock::now();
   engine::NavInputGeometry geometry = CityNav::Geometry(*load.layout);
-  std::filesystem::path cache = CityNav::CacheFolder(dataDir);
-  if (!cache.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(cache, ec);
-    if (ec) {
-      engine::Log::Warning("city: cannot use the navmesh cache folder " + cache.string() + ": " + ec.message());
-      cache.clear();
-    }
-  }
-  // The shipped bake is read in place; only a bake made here goes to the data folder.
+  // The cache folder is made only when a bake made here is saved into it (a folder that cannot be
+  // made is reported then): the shipped bake is read in place and leaves the data folder alone.
+  const std::filesystem::path cache = CityNav::CacheFolder(dataDir);
   if (!load.navMesh->Bake(geometry, CityNav::Settings(), engine::NavBakeSources{CityNav::ShippedFile(contentDir), cache}))
     engine::Log::Error("city: the navmesh did not bake: " + load.navMesh->LastBake().error);
   load.navSeconds = SecondsSince(t0);

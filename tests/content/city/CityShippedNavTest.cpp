@@ -114,8 +114,7 @@ TEST(CityShippedNavmesh, TheSceneReadsItForTheDefaultCityAndBakesAnotherWithAWar
     EXPECT_EQ(engine::Log::CapturedContains("was made for other geometry or settings", engine::LogLevel::Warning),
               !c.fromShipped);
     EXPECT_EQ(engine::Log::CapturedContains(kShipped.string(), engine::LogLevel::Warning), !c.fromShipped);
-    EXPECT_EQ(fs::exists(CityNav::CacheFolder(data.string())) && !fs::is_empty(CityNav::CacheFolder(data.string())),
-              !c.fromShipped)
+    EXPECT_EQ(fs::exists(CityNav::CacheFolder(data.string())), !c.fromShipped)
         << "only a bake made at start goes to the data folder";
     fs::remove_all(data);
   }

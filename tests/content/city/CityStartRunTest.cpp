@@ -93,7 +93,7 @@ TEST_F(CityStart, TheFirstStartReadsTheShippedNavmeshAndKeepsNoneInTheDataFolder
   EXPECT_EQ(nav["shippedStale"], false);
   EXPECT_EQ(nav["fromCache"], false);
   EXPECT_EQ(nav["threads"], 0) << "nothing baked";
-  EXPECT_FALSE(fs::exists(Data() / "navmesh") && !fs::is_empty(Data() / "navmesh"));
+  EXPECT_FALSE(fs::exists(Data() / "navmesh")) << "nothing of the navmesh in the data folder";
   EXPECT_EQ(cold.dump["uiAtlas"]["made"], true);
 
   fs::remove_all(Data());
