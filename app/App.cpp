@@ -53,6 +53,15 @@ nlohmann::json DumpPrefs() {
   return j;
 }
 
+// The generated/ folder the build leaves beside the program; empty when there is none.
+std::string DefaultContentDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const std::filesystem::path dir = self.parent_path() / "generated";
+  return std::filesystem::is_directory(dir, ec) ? dir.string() : std::string();
+}
+
 }  // namespace
 
 App::App(AppOptions options) : options_(std::move(options)) {}
@@ -141,6 +150,7 @@ int App::RunGame() {
   cfg.fixedFrameTime = static_cast<float>(options_.dt.value_or(options_.headless ? 1.0 / 30.0 : 0.0));
   cfg.seed = options_.seed;
   cfg.dataDir = dataDir.string();
+  cfg.contentDir = options_.contentDir ? *options_.contentDir : DefaultContentDir();
   engine_ = std::make_unique<engine::Engine>(cfg);
   engine::Engine& e = *engine_;
   script_ = e.AddModule<engine::ScriptPlayer>(e);

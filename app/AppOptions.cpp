@@ -74,6 +74,9 @@ int ParseOptions(int argc, const char* const* argv, AppOptions& o, std::string& 
   cli.add_option("--seconds", seconds, "Run this many seconds of game time (0 to 1e7), then exit")->type_name("S");
   cli.add_option("--seed", seed, "Random seed (0 to 4294967295)")->type_name("N");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress and caches");
+  cli.add_option("--content-dir", o.contentDir,
+                 "Folder of the content the build generated (default: generated/ beside the program)")
+      ->type_name("DIR");
   cli.add_option("--dt", dt, "Fixed frame time in seconds, 0.0001 to 1 (headless default 1/30)")->type_name("S");
   cli.add_option("--input", o.inputFile, "Scripted input: JSON lines {\"t\": seconds, ...}");
   cli.add_option("--dump", o.dumpFile, "Write the game state as JSON at exit");

@@ -14,6 +14,7 @@ struct AppOptions {
   uint32_t seed = 1;
   bool seedGiven = false;  // a replayed recording brings its own seed otherwise
   std::string dataDir;  // empty: the default data folder
+  std::optional<std::string> contentDir;  // unset: generated/ beside the program
   std::optional<double> dt;
   std::string inputFile;
   std::string dumpFile;

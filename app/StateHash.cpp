@@ -20,6 +20,8 @@ const std::vector<std::string>& StateHash::Excluded() {
       "/world/build",           // seconds the city took to build
       "/world/navmesh/seconds",
       "/world/navmesh/threads",
+      "/world/navmesh/fromShipped",
+      "/world/navmesh/shippedStale",
       "/world/navmesh/fromCache",
       "/world/navmesh/cacheDamaged",
       "/prefs/path",            // the data folder of this run

@@ -1,6 +1,7 @@
 // The city scene: its start with the game's whole set-up (every module and content registration
 // the program makes, UI and audio included) on an empty data folder, on the folder that start
-// filled, and with no data folder at all, as ratios of the same run; the start-up parts the caches
+// filled, and with no data folder at all, as ratios of the same run; a first start that reads
+// the navmesh the build shipped against one that bakes it; the start-up parts the caches
 // replace (painting the UI atlas, rendering the opening music) against reading them back; and the
 // draw calls of street views and of a view from above.
 
@@ -46,10 +47,11 @@ void ResetShared() {
 }
 
 // What the program builds before its first scene: the script player, then the app's set-up.
-std::unique_ptr<engine::Engine> MakeEngine(const std::string& dataDir) {
+std::unique_ptr<engine::Engine> MakeEngine(const std::string& dataDir, const std::string& contentDir = {}) {
   engine::EngineConfig cfg;
   cfg.seed = 1;
   cfg.dataDir = dataDir;
+  cfg.contentDir = contentDir;
   auto e = std::make_unique<engine::Engine>(cfg);
   e->AddModule<engine::ScriptPlayer>(*e);
   app::App::SetUpEngine(*e);
@@ -66,11 +68,11 @@ struct Start {
 // Seconds from making the engine to the end of the first frame of the city: the set-up, prepare,
 // bake or cache load, build, activation, the creation steps of every object, the UI atlas and the
 // music the first frame asks for.
-Start StartCity(const std::string& dataDir) {
+Start StartCity(const std::string& dataDir, const std::string& contentDir = {}) {
   ResetShared();
   Start s;
   auto t0 = std::chrono::steady_clock::now();
-  auto e = MakeEngine(dataDir);
+  auto e = MakeEngine(dataDir, contentDir);
   e->LoadScene(CityScene::kName);
   e->Frame();
   s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -128,6 +130,36 @@ void BM_CityStartColdWarmUncached(benchmark::State& state) {
   state.counters["cold_sounds_ahead"] = static_cast<double>(coldStart.dump["sounds"]["renderedAhead"].size());
 }
 BENCHMARK(BM_CityStartColdWarmUncached)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// First starts on an empty data folder, alternately with the navmesh the build shipped beside the
+// program and with nothing shipped (the bake on every core the machine gives); `shipped_over_baked`
+// is what shipping it saves a first start (run under taskset to see a small phone's share).
+void BM_CityFirstStartShippedAndBaked(benchmark::State& state) {
+  engine::Log::SetMinLevel(engine::LogLevel::Error);
+  const fs::path dir = BenchFolder("first");
+  double shipped = 0.0, baked = 0.0;
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const Start a = StartCity(dir.string(), CITYBREAK_GENERATED_DIR);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const Start b = StartCity(dir.string());
+    if (!a.city.navFromShipped || b.city.navFromShipped || b.city.navFromCache) {
+      state.SkipWithError("the first start did not read the shipped navmesh, or the second did not bake");
+      break;
+    }
+    shipped += a.seconds;
+    baked += b.seconds;
+  }
+  fs::remove_all(dir);
+  ResetShared();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["shipped_s"] = shipped / n;
+  state.counters["baked_s"] = baked / n;
+  state.counters["shipped_over_baked"] = baked > 0.0 ? shipped / baked : 0.0;
+}
+BENCHMARK(BM_CityFirstStartShippedAndBaked)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // The city's own navmesh baked on one thread and on every core, alternately; `speedup` is what the
 // machine's cores give over one (the first start waits for this bake).

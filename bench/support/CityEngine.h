@@ -1,18 +1,14 @@
 #pragma once
-// The play scene as the city benches measure it: a fresh engine with the game's modules and
-// content, scene "Game" loaded and its first frame run, logs quiet. Header-only: each bench
-// program already links the game and its content.
+// The play scene as the city benches measure it: a fresh engine set up as the program sets it up
+// (every module, headless, and the content the build generated), scene "Game" loaded and its first
+// frame run, logs quiet. Header-only: each bench program links the app's library.
 #include <memory>
 #include <string>
 
-#include "content/Content.h"
-#include "engine/anim/AnimModule.h"
+#include "app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
-#include "engine/input/InputModule.h"
-#include "engine/nav/NavModule.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "game/facade/GameFacade.h"
 
 namespace benchsupport {
@@ -23,13 +19,10 @@ inline std::unique_ptr<engine::Engine> StartCity(const std::string& dataDir, flo
   engine::EngineConfig cfg;
   cfg.seed = 1;
   cfg.dataDir = dataDir;
+  cfg.contentDir = CITYBREAK_GENERATED_DIR;  // the shipped navmesh, as the game reads it
   cfg.fixedFrameTime = step;
   auto e = std::make_unique<engine::Engine>(cfg);
-  e->AddModule<engine::InputModule>(*e);
-  e->AddModule<engine::PhysicsWorld>();
-  e->AddModule<engine::NavModule>();
-  e->AddModule<engine::AnimModule>();
-  content::RegisterAll(*e);
+  app::App::SetUpEngine(*e);
   e->LoadScene("Game");
   e->Frame();
   engine::Log::SetMinLevel(engine::LogLevel::Error);

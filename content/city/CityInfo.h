@@ -19,6 +19,7 @@ class CityInfo : public engine::Component {
     double generateSeconds = 0.0;  // the layout from its seed
     double navSeconds = 0.0;       // bake or cache load, on the load's worker thread
     bool navFromCache = false;
+    bool navFromShipped = false;  // the bake the build made, read in place
     double meshSeconds = 0.0;    // merging the static meshes
     double objectSeconds = 0.0;  // colliders, zones, routes, markers
     int colliders = 0;

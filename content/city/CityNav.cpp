@@ -26,4 +26,9 @@ std::filesystem::path CityNav::CacheFolder(const std::string& dataDir) {
   return std::filesystem::path(dataDir) / "navmesh";
 }
 
+std::filesystem::path CityNav::ShippedFile(const std::string& contentDir) {
+  if (contentDir.empty()) return {};
+  return std::filesystem::path(contentDir) / "navmesh" / "city.bin";
+}
+
 }  // namespace content::city

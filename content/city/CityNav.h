@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "content/city/CityLayout.h"
 #include "engine/nav/NavInputGeometry.h"
@@ -16,6 +17,10 @@ class CityNav {
   static engine::NavMeshSettings Settings();
   // Where bakes are kept under the data folder; empty (no cache) for an empty data folder.
   static std::filesystem::path CacheFolder(const std::string& dataDir);
+  // The bake the build makes of the city the game starts in, under the folder of generated
+  // content; empty for an empty folder.
+  static std::filesystem::path ShippedFile(const std::string& contentDir);
+
 };
 
 }  // namespace content::city

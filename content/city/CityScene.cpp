@@ -140,19 +140,13 @@ std::shared_ptr<CityScene::Load> CityScene::Prepare(uint32_t seed) {
   return load;
 }
 
-void CityScene::BakeNavMesh(Load& load, const std::string& dataDir) {
+void CityScene::BakeNavMesh(Load& load, const std::string& dataDir, const std::string& contentDir) {
   auto t0 = Clock::now();
   engine::NavInputGeometry geometry = CityNav::Geometry(*load.layout);
-  std::filesystem::path cache = CityNav::CacheFolder(dataDir);
-  if (!cache.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(cache, ec);
-    if (ec) {
-      engine::Log::Warning("city: cannot use the navmesh cache folder " + cache.string() + ": " + ec.message());
-      cache.clear();
-    }
-  }
-  if (!load.navMesh->Bake(geometry, CityNav::Settings(), cache))
+  // The cache folder is made only when a bake made here is saved into it (a folder that cannot be
+  // made is reported then): the shipped bake is read in place and leaves the data folder alone.
+  const std::filesystem::path cache = CityNav::CacheFolder(dataDir);
+  if (!load.navMesh->Bake(geometry, CityNav::Settings(), engine::NavBakeSources{CityNav::ShippedFile(contentDir), cache}))
     engine::Log::Error("city: the navmesh did not bake: " + load.navMesh->LastBake().error);
   load.navSeconds = SecondsSince(t0);
 }
@@ -164,16 +158,18 @@ void CityScene::Register(engine::Engine& e) {
   engine::SceneDef def;
   def.prepare = [pending, engine]() {
     const std::string dataDir = engine->config().dataDir;
+    const std::string contentDir = engine->config().contentDir;
     std::shared_ptr<Load> load = Prepare(engine->config().seed);
     *pending = load;
-    return std::vector<engine::SceneJob>{{"navmesh", [load, dataDir] { BakeNavMesh(*load, dataDir); }}};
+    return std::vector<engine::SceneJob>{
+        {"navmesh", [load, dataDir, contentDir] { BakeNavMesh(*load, dataDir, contentDir); }}};
   };
   def.build = [pending, engine](engine::Scene& s) {
     std::shared_ptr<Load> load = *pending;
     pending->reset();
     if (!load) {
       load = Prepare(engine->config().seed);
-      BakeNavMesh(*load, engine->config().dataDir);
+      BakeNavMesh(*load, engine->config().dataDir, engine->config().contentDir);
     }
     Build(s, *load);
   };
@@ -196,6 +192,7 @@ void CityScene::Build(engine::Scene& s, const Load& load) {
   info->stats.generateSeconds = load.generateSeconds;
   info->stats.navSeconds = load.navSeconds;
   info->stats.navFromCache = load.navMesh && load.navMesh->LastBake().fromCache;
+  info->stats.navFromShipped = load.navMesh && load.navMesh->LastBake().fromShipped;
   // Path followers find the mesh through the navigation module.
   if (engine::Engine* e = engine::Engine::Current())
     if (auto* nav = e->GetModule<engine::NavModule>()) nav->SetMesh(load.navMesh);
@@ -447,6 +444,8 @@ nlohmann::json CityScene::DumpWorld() {
   if (city->navMesh) {
     const engine::NavBakeInfo& b = city->navMesh->LastBake();
     nav = {{"ready", city->navMesh->IsReady()},
+           {"fromShipped", b.fromShipped},
+           {"shippedStale", b.shippedStale},
            {"fromCache", b.fromCache},
            {"cacheDamaged", b.cacheDamaged},
            {"threads", b.threads},

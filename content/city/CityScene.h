@@ -38,7 +38,7 @@ class CityScene {
   static std::shared_ptr<Load> Prepare(uint32_t seed);
   // Bakes the layout's navmesh, or loads it from the cache under the data folder; touches no scene,
   // so it runs as the load's worker job.
-  static void BakeNavMesh(Load& load, const std::string& dataDir);
+  static void BakeNavMesh(Load& load, const std::string& dataDir, const std::string& contentDir);
   // Builds every object of the city into the scene (main thread).
   static void Build(engine::Scene& scene, const Load& load);
 

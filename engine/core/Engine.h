@@ -28,6 +28,8 @@ struct EngineConfig {
   float fixedFrameTime = 1.0f / 30.0f;
   uint32_t seed = 1;
   std::string dataDir;  // empty: no files written (tests)
+  // Read-only content the build generated (the city's baked navmesh); empty: none, made at start.
+  std::string contentDir;
 };
 
 // Builds a template's object tree; the engine opens a build scope around it.

@@ -9,6 +9,8 @@ namespace engine {
 // What the last bake did, for load screens, logs and tests.
 struct NavBakeInfo {
   bool ok = false;             // a mesh is (or will be, once adopted) ready
+  bool fromShipped = false;    // loaded from the file generated with the game
+  bool shippedStale = false;   // that file was there but made for other geometry or settings
   bool fromCache = false;      // loaded from the cache folder instead of baked
   bool cacheDamaged = false;   // a cache file was there but unusable, so it was rebuilt
   bool cancelled = false;      // a newer bake or Clear() stopped it

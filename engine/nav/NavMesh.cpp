@@ -5,8 +5,8 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 #include <recastnavigation/DetourAlloc.h>
@@ -66,6 +66,61 @@ private:
   float point_[3];
 };
 
+// Polygons one search has visited: open addressing over a table sized once for the search's node
+// limit, emptied by a new stamp, so a search allocates nothing.
+class VisitedPolys {
+public:
+  void Size(int maxNodes) {
+    size_t capacity = 16;
+    while (capacity < static_cast<size_t>(std::max(maxNodes, 1)) * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+    stamp_ = 0;
+    count_ = 0;
+  }
+  void Clear() {
+    count_ = 0;
+    if (++stamp_ == 0) {  // wrapped: old stamps would read as current
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      stamp_ = 1;
+    }
+  }
+  // False when `ref` was there already (or the table is full, which the node limit rules out).
+  bool Insert(dtPolyRef ref) {
+    if (count_ * 2 >= slots_.size()) return false;
+    for (size_t i = Home(ref);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (s.stamp != stamp_) {
+        s = Slot{ref, stamp_};
+        ++count_;
+        return true;
+      }
+      if (s.ref == ref) return false;
+    }
+  }
+  bool Contains(dtPolyRef ref) const {
+    for (size_t i = Home(ref);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.stamp != stamp_) return false;
+      if (s.ref == ref) return true;
+    }
+  }
+  size_t size() const { return count_; }
+
+private:
+  struct Slot {
+    dtPolyRef ref = 0;
+    std::uint32_t stamp = 0;
+  };
+  size_t Home(dtPolyRef ref) const {
+    return static_cast<size_t>((static_cast<std::uint64_t>(ref) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  std::uint32_t stamp_ = 0;
+  size_t count_ = 0;
+};
+
 }  // namespace
 
 // The baked mesh with its query object and the scratch its queries reuse.
@@ -80,7 +135,7 @@ struct NavMesh::Live {
   std::vector<float> straight;
   // Closest-edge search.
   std::vector<std::pair<float, dtPolyRef>> open;
-  std::unordered_set<dtPolyRef> closed;
+  VisitedPolys closed;
 
   bool BoxTouches(const float* center, const float* extents) const {
     return center[0] + extents[0] >= boundsMin.x && center[0] - extents[0] <= boundsMax.x &&
@@ -126,7 +181,7 @@ struct NavMesh::Live {
 struct NavMesh::Job {
   NavInputGeometry geometry;
   NavMeshSettings settings;
-  std::filesystem::path cacheFolder;
+  NavBakeSources sources;
   std::function<void(float)> hook;
   std::atomic<float> progress{0.0f};
   std::atomic<bool> cancel{false};
@@ -186,12 +241,14 @@ std::unique_ptr<NavMesh::Live> MakeLive(const NavTileSet& tiles, const NavMeshSe
   }
   live->polys.resize(settings.maxPathPolygons);
   live->straight.resize((settings.maxPathPolygons + 2) * 3);
+  live->closed.Size(settings.maxSearchNodes);
+  live->open.reserve(256);
   return live;
 }
 
 // The whole bake, on whichever thread calls it.
 std::unique_ptr<NavMesh::Live> RunBake(const NavInputGeometry& geometry, const NavMeshSettings& settings,
-                                       const std::filesystem::path& cacheFolder, const std::atomic<bool>* cancel,
+                                       const NavBakeSources& sources, const std::atomic<bool>* cancel,
                                        const std::function<void(float)>& progress, NavBakeInfo& info) {
   const auto start = std::chrono::steady_clock::now();
   info = NavBakeInfo{};
@@ -206,6 +263,32 @@ std::unique_ptr<NavMesh::Live> RunBake(const NavInputGeometry& geometry, const N
   info.key = NavMeshCache::Key(geometry, settings);
   NavTileSet tiles;
   std::string why;
+  if (!sources.shipped.empty()) {
+    std::uint64_t shippedKey = 0;
+    const NavMeshCache::LoadResult loaded = NavMeshCache::Load(sources.shipped, info.key, tiles, why, &shippedKey);
+    if (loaded == NavMeshCache::LoadResult::Loaded) {
+      auto live = MakeLive(tiles, settings, info.polygons, why);
+      if (live) {
+        info.fromShipped = true;
+        info.tiles = static_cast<int>(tiles.tiles.size());
+        return finish(std::move(live));
+      }
+      Log::Warning("navigation mesh " + sources.shipped.string() + " cannot be used (" + why +
+                   "); baking this level's instead");
+    } else if (loaded == NavMeshCache::LoadResult::Missing) {
+      Log::Info("no navigation mesh shipped at " + sources.shipped.string() + "; baking this level's");
+    } else if (loaded == NavMeshCache::LoadResult::OtherKey) {
+      info.shippedStale = true;
+      char keys[80];
+      std::snprintf(keys, sizeof(keys), "key %016llx, this level's %016llx",
+                    static_cast<unsigned long long>(shippedKey), static_cast<unsigned long long>(info.key));
+      Log::Warning("navigation mesh " + sources.shipped.string() + " was made for other geometry or settings (" +
+                   keys + "); baking this level's instead");
+    } else if (loaded != NavMeshCache::LoadResult::Missing) {
+      Log::Warning("navigation mesh " + sources.shipped.string() + " " + why + "; baking this level's instead");
+    }
+  }
+  const std::filesystem::path& cacheFolder = sources.cacheFolder;
   if (!cacheFolder.empty()) {
     info.cacheFile = NavMeshCache::FilePath(cacheFolder, info.key);
     const NavMeshCache::LoadResult loaded = NavMeshCache::Load(info.cacheFile, info.key, tiles, why);
@@ -257,9 +340,13 @@ void NavMesh::StopJob() {
 
 bool NavMesh::Bake(const NavInputGeometry& geometry, const NavMeshSettings& settings,
                    const std::filesystem::path& cacheFolder) {
+  return Bake(geometry, settings, NavBakeSources{{}, cacheFolder});
+}
+
+bool NavMesh::Bake(const NavInputGeometry& geometry, const NavMeshSettings& settings, const NavBakeSources& sources) {
   StopJob();
   live_.reset();
-  live_ = RunBake(geometry, settings, cacheFolder, nullptr, {}, info_);
+  live_ = RunBake(geometry, settings, sources, nullptr, {}, info_);
   return live_ != nullptr;
 }
 
@@ -271,7 +358,7 @@ void NavMesh::BakeAsync(NavInputGeometry geometry, const NavMeshSettings& settin
   auto job = std::make_shared<Job>();
   job->geometry = std::move(geometry);
   job->settings = settings;
-  job->cacheFolder = std::move(cacheFolder);
+  job->sources.cacheFolder = std::move(cacheFolder);
   job->hook = std::move(workerProgress);
   job_ = job;
   worker_ = std::thread([job]() {
@@ -279,7 +366,7 @@ void NavMesh::BakeAsync(NavInputGeometry geometry, const NavMeshSettings& settin
       job->progress.store(p);
       if (job->hook) job->hook(p);
     };
-    job->result = RunBake(job->geometry, job->settings, job->cacheFolder, &job->cancel, report, job->info);
+    job->result = RunBake(job->geometry, job->settings, job->sources, &job->cancel, report, job->info);
     job->done.store(true, std::memory_order_release);
   });
 }
@@ -426,7 +513,7 @@ bool NavMesh::FindClosestEdge(const glm::vec3& point, NavMeshHit& hit) {
     return a.first > b.first;
   };
   m->open.clear();
-  m->closed.clear();
+  m->closed.Clear();
   m->open.emplace_back(0.0f, startRef);
   float bestSq = FLT_MAX;
   float closest[3] = {0.0f, 0.0f, 0.0f};
@@ -439,7 +526,7 @@ bool NavMesh::FindClosestEdge(const glm::vec3& point, NavMeshHit& hit) {
     const auto [cost, ref] = m->open.back();
     m->open.pop_back();
     if (cost > bestSq + kTieSq) break;
-    if (!m->closed.insert(ref).second) continue;
+    if (!m->closed.Insert(ref)) continue;
 
     int count = 0;
     m->query->getPolyWallSegments(ref, &m->filter, segments, neighbours, &count, kMaxWallSegments);
@@ -449,7 +536,7 @@ bool NavMesh::FindClosestEdge(const glm::vec3& point, NavMeshHit& hit) {
       float t = 0.0f;
       const float dSq = dtDistancePtSegSqr2D(center, a, b, t);
       if (neighbours[i] != 0) {
-        if (dSq <= bestSq + kTieSq && !m->closed.count(neighbours[i])) {
+        if (dSq <= bestSq + kTieSq && !m->closed.Contains(neighbours[i])) {
           m->open.emplace_back(dSq, neighbours[i]);
           std::push_heap(m->open.begin(), m->open.end(), later);
         }

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/nav/NavBakeInfo.h"
+#include "engine/nav/NavBakeSources.h"
 #include "engine/nav/NavDebugEdge.h"
 #include "engine/nav/NavInputGeometry.h"
 #include "engine/nav/NavMeshHit.h"
@@ -38,6 +39,10 @@ public:
   // LastBake().error says why.
   bool Bake(const NavInputGeometry& geometry, const NavMeshSettings& settings = {},
             const std::filesystem::path& cacheFolder = {});
+  // The same, reading `sources.shipped` first: a sound file made for this geometry and these
+  // settings is loaded as it is; one made for others is left alone with one warning, and the mesh
+  // is taken from the cache folder or baked.
+  bool Bake(const NavInputGeometry& geometry, const NavMeshSettings& settings, const NavBakeSources& sources);
 
   // Same on a worker thread. The current mesh is dropped at once. `workerProgress`, if given,
   // is called on a worker thread with 0..1 as tiles finish (load screens poll Progress()

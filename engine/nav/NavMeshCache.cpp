@@ -69,7 +69,7 @@ std::filesystem::path NavMeshCache::FilePath(const std::filesystem::path& folder
 }
 
 NavMeshCache::LoadResult NavMeshCache::Load(const std::filesystem::path& file, std::uint64_t key, NavTileSet& out,
-                                            std::string& why) {
+                                            std::string& why, std::uint64_t* fileKey) {
   out = NavTileSet{};
   why.clear();
   std::error_code ec;
@@ -108,9 +108,14 @@ NavMeshCache::LoadResult NavMeshCache::Load(const std::filesystem::path& file, s
 
   ByteReader r(bytes, sizeof(kMagic), bodyEnd);
   std::uint32_t version = 0, tileCount = 0;
-  std::uint64_t fileKey = 0;
+  std::uint64_t written = 0;
   if (!r.Value(version) || version != kFormatVersion) return damaged("has another format version");
-  if (!r.Value(fileKey) || fileKey != key) return damaged("was written for other geometry or settings");
+  if (!r.Value(written)) return damaged("has a cut-short header");
+  if (fileKey) *fileKey = written;
+  if (written != key) {
+    damaged("was written for other geometry or settings");
+    return LoadResult::OtherKey;
+  }
   if (!r.Raw(out.origin, sizeof(out.origin)) || !r.Value(out.tileWidth) || !r.Value(out.tileHeight) ||
       !r.Value(out.maxTiles) || !r.Value(out.maxPolys) || !r.Value(tileCount))
     return damaged("has a cut-short header");

@@ -24,6 +24,8 @@ struct Case {
   bool walk;   // holds W from the start: the player walks up the street (and stands otherwise)
   bool mouse;  // a mouse pointer over the screen, as in a window: the UI's events run every frame
   int crowd;   // computer roles standing around the player
+  bool population = false;  // the city's walkers about: each newcomer's set-up allocates, so these
+                            // runs settle until the population is full
 };
 
 const Case kCases[] = {
@@ -32,6 +34,7 @@ const Case kCases[] = {
     {"GameWalking", "Game", true, false, 0},
     {"GameWalkingWithMouse", "Game", true, true, 0},
     {"GameStandingInACrowd", "Game", false, false, 40},
+    {"GameStandingAmongWalkers", "Game", false, false, 0, true},
 };
 
 class FrameAllocation : public ::testing::TestWithParam<Case> {
@@ -64,7 +67,7 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
   ASSERT_TRUE(e->LoadScene(c.scene));
   // The city's population comes and goes, and each newcomer's set-up allocates: these frames are
   // the player's and the city's own.
-  if (std::string(c.scene) == "Game") {
+  if (std::string(c.scene) == "Game" && !c.population) {
     auto off = e->console().Execute("population off");
     ASSERT_TRUE(off.ok) << off.output;
   }
@@ -77,7 +80,7 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
   }
   // Settle: creation steps, pools filling, containers reaching their working size (a crowd's
   // ragdolls follow the animation for their first two seconds).
-  e->RunFrames(c.crowd > 0 ? 120 : 60);
+  e->RunFrames(c.population ? 600 : c.crowd > 0 ? 120 : 60);
   const nlohmann::json before = e->DumpSections()["player"];
   constexpr int kFrames = 60;
   std::vector<uint64_t> counts;
@@ -97,6 +100,12 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
       EXPECT_GT(walked, 5.0f) << "walking at 4 m/s for 2 s";
     else
       EXPECT_EQ(walked, 0.0f);
+    if (c.population) {
+      const nlohmann::json population = e->DumpSections()["population"];
+      int walking = 0;
+      for (const auto& group : population["groups"]) walking += group["walking"].get<int>();
+      EXPECT_GT(walking, 5) << "walkers on their routes around the player";
+    }
   }
   uint64_t total = 0;
   for (uint64_t n : counts) total += n;

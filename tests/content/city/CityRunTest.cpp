@@ -28,11 +28,13 @@ class CityRun : public ::testing::Test {
     return testutil::RunProcess(args, dir_.string());
   }
   // A headless run of the city with its own data folder; the dump's "world" section.
-  nlohmann::json World(const std::string& seed, const std::string& data, const std::string& name) {
+  nlohmann::json World(const std::string& seed, const std::string& data, const std::string& name,
+                       std::string* errors = nullptr) {
     std::string out = (dir_ / (name + ".json")).string();
     auto r = Run({"--headless", "--scene", "Game", "--frames", "30", "--seed", seed, "--data-dir",
                   (dir_ / data).string(), "--dump", out});
     EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+    if (errors) *errors = r.stderrText;
     std::ifstream in(out);
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     EXPECT_TRUE(j.is_object()) << "no dump from " << name;
@@ -53,19 +55,27 @@ TEST_F(CityRun, HeadlessRunDumpsTheWorldAndTheSeedDecidesIt) {
   EXPECT_GE(a["extent"]["size"][2].get<double>(), 600.0);
   EXPECT_TRUE(a["landmarks"].contains("hospital"));
   EXPECT_EQ(a["navmesh"]["ready"], true);
+  // The default city's navmesh is the one the build baked beside the program.
+  EXPECT_EQ(a["navmesh"]["fromShipped"], true);
   EXPECT_EQ(a["navmesh"]["fromCache"], false);
 
-  // The same seed again, on the same data folder: the same city, the navmesh from the cache.
-  nlohmann::json b = World("1", "data", "b");
-  ASSERT_TRUE(b.is_object());
-  EXPECT_EQ(b["hash"], a["hash"]);
-  EXPECT_EQ(b["navmesh"]["fromCache"], true);
-  EXPECT_EQ(b["navmesh"]["polygons"], a["navmesh"]["polygons"]);
-
-  nlohmann::json c = World("5", "data", "c");
+  // Another seed: another city, baked at start with a word on why, then cached in the data folder.
+  std::string errors;
+  nlohmann::json c = World("5", "data", "c", &errors);
   ASSERT_TRUE(c.is_object());
   EXPECT_EQ(c["seed"], 5);
   EXPECT_NE(c["hash"], a["hash"]);
+  EXPECT_EQ(c["navmesh"]["fromShipped"], false);
+  EXPECT_EQ(c["navmesh"]["shippedStale"], true);
+  EXPECT_EQ(c["navmesh"]["fromCache"], false);
+  EXPECT_NE(errors.find("was made for other geometry or settings"), std::string::npos) << errors;
+
+  // That seed again, on the same data folder: the same city, the navmesh from the cache.
+  nlohmann::json d = World("5", "data", "d");
+  ASSERT_TRUE(d.is_object());
+  EXPECT_EQ(d["hash"], c["hash"]);
+  EXPECT_EQ(d["navmesh"]["fromCache"], true);
+  EXPECT_EQ(d["navmesh"]["polygons"], c["navmesh"]["polygons"]);
 }
 
 TEST_F(CityRun, ScriptedTeleportToAnUnknownPlaceStopsTheRunWithItsReason) {

@@ -40,11 +40,17 @@ class CityStart : public ::testing::Test {
     nlohmann::json dump;
     std::string errors;
   };
-  Start Run(const std::string& name) {
+  // `shipped`: with the content the build generated beside the program; without it, a start on a
+  // device the build shipped nothing for.
+  Start Run(const std::string& name, bool shipped = false) {
     const std::string out = (dir_ / (name + ".json")).string();
-    testutil::ProcessResult r = testutil::RunProcess(
-        {CITYBREAK_BIN, "--headless", "--scene", "Game", "--frames", "1", "--data-dir", Data().string(), "--dump", out},
-        dir_.string());
+    std::vector<std::string> args = {CITYBREAK_BIN, "--headless", "--scene", "Game", "--frames", "1",
+                                     "--data-dir",  Data().string(), "--dump", out};
+    if (!shipped) {
+      fs::create_directories(dir_ / "nothing-shipped");
+      args.insert(args.end(), {"--content-dir", (dir_ / "nothing-shipped").string()});
+    }
+    testutil::ProcessResult r = testutil::RunProcess(args, dir_.string());
     EXPECT_EQ(r.exitCode, 0) << name << ": " << r.stderrText;
     std::ifstream in(out);
     Start s{nlohmann::json::parse(in, nullptr, false), r.stderrText};
@@ -76,6 +82,29 @@ class CityStart : public ::testing::Test {
 
   fs::path dir_;
 };
+
+// The first start reads the navmesh the build shipped and bakes nothing: the data folder gets the
+// atlas and the music but no navmesh, and the city is the one a bake makes.
+TEST_F(CityStart, TheFirstStartReadsTheShippedNavmeshAndKeepsNoneInTheDataFolder) {
+  const Start cold = Run("shipped", /*shipped=*/true);
+  ASSERT_TRUE(cold.dump.is_object());
+  const nlohmann::json& nav = cold.dump["world"]["navmesh"];
+  EXPECT_EQ(nav["fromShipped"], true);
+  EXPECT_EQ(nav["shippedStale"], false);
+  EXPECT_EQ(nav["fromCache"], false);
+  EXPECT_EQ(nav["threads"], 0) << "nothing baked";
+  EXPECT_FALSE(fs::exists(Data() / "navmesh")) << "nothing of the navmesh in the data folder";
+  EXPECT_EQ(cold.dump["uiAtlas"]["made"], true);
+
+  fs::remove_all(Data());
+  const Start baked = Run("baked");
+  ASSERT_TRUE(baked.dump.is_object());
+  EXPECT_EQ(baked.dump["world"]["navmesh"]["fromShipped"], false);
+  EXPECT_EQ(baked.dump["world"]["navmesh"]["polygons"], nav["polygons"]);
+  EXPECT_EQ(baked.dump["world"]["navmesh"]["tiles"], nav["tiles"]);
+  for (const char* section : {"audio", "player", "ui", "scene"}) EXPECT_EQ(baked.dump[section], cold.dump[section]) << section;
+  EXPECT_EQ(cold.errors.find("navigation mesh"), std::string::npos) << cold.errors;
+}
 
 TEST_F(CityStart, TheFirstStartFillsTheDataFolderLaterOnesReadItDamageIsRebuilt) {
   const Start cold = Run("cold");

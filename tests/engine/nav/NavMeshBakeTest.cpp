@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -57,6 +58,10 @@ NavInputGeometry SmallLevel() {
 }
 
 NavMeshSettings SmallTiles() { return navtest::SmallTiles(); }
+
+fs::path NavMeshCacheFile(const fs::path& folder, const NavInputGeometry& g) {
+  return engine::NavMeshCache::FilePath(folder, engine::NavMeshCache::Key(g, SmallTiles()));
+}
 
 class TempFolder {
 public:
@@ -375,6 +380,92 @@ TEST_F(NavMeshCacheTest, DamagedCacheIsRebuiltWithOneLogLine) {
     ASSERT_TRUE(again.Bake(g, SmallTiles(), folder_.path()));
     EXPECT_TRUE(again.LastBake().fromCache);
     EXPECT_EQ(Warnings(), 0);
+  }
+}
+
+std::vector<char> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::vector<char>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A file made for the level the game ships is read in place: no bake, nothing written to the cache
+// folder, the same answers as a bake. Anything else is left alone and the level is baked (and
+// cached) as if no file were there, with one warning unless the file is simply absent.
+TEST_F(NavMeshCacheTest, AShippedFileIsReadWhenItFitsTheLevelAndBakedAroundOtherwise) {
+  const NavInputGeometry g = Blocks(4);
+  NavMesh fresh;
+  ASSERT_TRUE(fresh.Bake(g, SmallTiles()));
+
+  // What the build ships: the level's bake under a name of its own.
+  TempFolder made;
+  NavMesh maker;
+  ASSERT_TRUE(maker.Bake(g, SmallTiles(), made.path()));
+  const std::vector<char> good = ReadBytes(maker.LastBake().cacheFile);
+  TempFolder other;
+  NavMesh otherMaker;
+  ASSERT_TRUE(otherMaker.Bake(Blocks(3), SmallTiles(), other.path()));
+  const std::vector<char> foreign = ReadBytes(otherMaker.LastBake().cacheFile);
+  ASSERT_GT(good.size(), 1000u);
+
+  struct Case {
+    const char* name;
+    std::function<std::optional<std::vector<char>>()> bytes;  // nullopt: no file at all
+    bool fromShipped;
+    bool stale;
+    const char* warning;  // a piece of the one warning, or null for none
+  };
+  const Case cases[] = {
+      {"made for this level", [&] { return good; }, true, false, nullptr},
+      {"made for another level", [&] { return foreign; }, false, true, "was made for other geometry or settings"},
+      {"cut short", [&] { return std::vector<char>(good.begin(), good.begin() + good.size() / 3); }, false, false,
+       "cut short"},
+      {"not a mesh", [] { std::string t = "hello"; return std::vector<char>(t.begin(), t.end()); }, false, false,
+       "not a navigation mesh"},
+      {"absent", [] { return std::optional<std::vector<char>>(); }, false, false, nullptr},
+  };
+  // Corners of paths across the level, both ways, and one that must go round a block.
+  const std::pair<glm::vec3, glm::vec3> queries[] = {
+      {{2, 0, 2}, {78, 0, 62}}, {{78, 0, 62}, {2, 0, 2}}, {{2, 0, 10}, {30, 0, 19}}, {{10, 0, 2}, {10, 0, 18}},
+      {{18, 0, 2}, {18, 0, 78}}, {{41, 0, 3}, {59, 0, 57}}, {{1, 0, 79}, {79, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder shippedFolder, cache;
+    const fs::path shipped = shippedFolder.path() / "level.bin";
+    const std::optional<std::vector<char>> bytes = c.bytes();
+    if (bytes) WriteBytes(shipped, *bytes);
+    Log::StartCapture();
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Bake(g, SmallTiles(), engine::NavBakeSources{shipped, cache.path()}));
+    const engine::NavBakeInfo& info = mesh.LastBake();
+    EXPECT_EQ(info.fromShipped, c.fromShipped);
+    EXPECT_EQ(info.shippedStale, c.stale);
+    EXPECT_FALSE(info.fromCache);
+    EXPECT_EQ(info.threads > 0, !c.fromShipped) << "baked only when the shipped file does not fit";
+    EXPECT_EQ(fs::exists(NavMeshCacheFile(cache.path(), g)), !c.fromShipped) << "only a bake made here is cached";
+    if (bytes) {
+      EXPECT_EQ(ReadBytes(shipped), *bytes) << "the shipped file is never rewritten";
+    }
+    if (c.warning) {
+      EXPECT_EQ(Warnings(), 1);
+      EXPECT_TRUE(Log::CapturedContains(c.warning, engine::LogLevel::Warning));
+      EXPECT_TRUE(Log::CapturedContains(shipped.string(), engine::LogLevel::Warning));
+    } else {
+      EXPECT_EQ(Warnings(), 0);
+    }
+    EXPECT_EQ(info.polygons, fresh.LastBake().polygons);
+    for (const auto& [from, to] : queries) {
+      NavPath a, b;
+      ASSERT_TRUE(fresh.CalculatePath(from, to, a));
+      ASSERT_TRUE(mesh.CalculatePath(from, to, b));
+      EXPECT_EQ(a.status, b.status);
+      EXPECT_EQ(a.corners, b.corners) << "from " << from.x << "," << from.z << " to " << to.x << "," << to.z;
+    }
   }
 }
 
