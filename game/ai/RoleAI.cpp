@@ -15,6 +15,7 @@
 #include "game/core/AnimatorStates.h"
 #include "game/core/AudioManager.h"
 #include "game/core/FacadeServices.h"
+#include "game/vehicles/CarController.h"
 
 namespace game {
 
@@ -25,6 +26,9 @@ constexpr float kRun = 0.8f;
 constexpr float kPoliceGetOut = 10.0f;
 constexpr float kUpCarTimeout = 5.0f;
 constexpr float kSpeakEvery = 10.0f;
+// A police car slower than this (km/h) for this long (s) is stuck.
+constexpr float kStuckSpeed = 2.0f;
+constexpr float kStuckTime = 4.0f;
 
 bool IsZero(const glm::vec3& v) { return glm::dot(v, v) < 1e-10f; }
 
@@ -131,7 +135,10 @@ void RoleAI::UpCar() {
   CarControllerBase* car = useCar.get();
   PlayerInfo* p = player.get();
   if (!car || !p || !gameObject()->activeInHierarchy()) return;
-  if (!car->isPolice) usingNav = false;
+  // Only an officer sent for the player hunts from a police car; a patrol car of the traffic
+  // drives its route like any other.
+  if (!car->isPolice || !isPolice) usingNav = false;
+  stuckTime = 0.0f;
   car->QuickUpCar(p);
 }
 
@@ -294,19 +301,32 @@ void RoleAI::MoveTaget() {
   const float dt = engine::Time::deltaTime();
   const glm::vec3 body = Body();
   CarControllerBase* car = useCar.get();
-  if (car && car->isPolice) {
+  if (car && car->isPolice && isPolice) {
     if (facade)
       if (PlayerInfo* mp = facade->MainPlayer.get()) targ = glm::vec3(mp->transform()->position().x, body.y, mp->transform()->position().z);
     targDistence = glm::distance(body, targ);
-    if (targDistence <= kPoliceGetOut) {
+    // Driving into a wall or a jam gets nowhere: the officer goes on on foot.
+    if (car->upCar && car->playerInfo.get() == p && car->carNowSpeed < kStuckSpeed)
+      stuckTime += dt;
+    else
+      stuckTime = 0.0f;
+    if (targDistence <= kPoliceGetOut || stuckTime > kStuckTime) {
+      stuckTime = 0.0f;
       car->brake = true;
       root = gameObject();
       navigator.root = gameObject();
       engine::Ref<RoleAI> me(this);
-      car->policeAct = [me] {
+      auto down = [me] {
         if (RoleAI* ai = me.get()) ai->PoliceDown();
       };
-      car->DownCarOpenDoor(AnimatorStates::DownCarState::Normal, false);
+      // The vehicle keeps a dismount call of its own beside the one every car has: hand it to
+      // the one the vehicle runs.
+      if (auto* cc = dynamic_cast<CarController*>(car)) {
+        cc->PoliceDownCar(down);
+      } else {
+        car->policeAct = down;
+        car->DownCarOpenDoor(AnimatorStates::DownCarState::Normal, false);
+      }
       useCar.reset();
       return;
     }

@@ -83,6 +83,7 @@ class RoleAI : public RoleAIBase, public IUpdate {
   engine::RaycastHit notHit;
   float feudTime = 0.0f;  // seconds since the last look for rivals
   int shouts = 0;         // lines started, for the dump and the tests
+  float stuckTime = 0.0f;  // seconds a police car it drives has hardly moved
 
   // ---- operations ----
   void ResetRoleAi() override;
