@@ -528,7 +528,7 @@ nlohmann::json CityPopulation::Dump() {
   // (parked, or left by their driver), and whether each stands on the streets' mesh.
   int traffic = 0, moving = 0, parked = 0, policeDriving = 0, carsChecked = 0, carsOffMesh = 0;
   double speedSum = 0.0, fastest = 0.0;
-  nlohmann::json carsOffList = nlohmann::json::array();
+  nlohmann::json carsOffList = nlohmann::json::array(), trafficList = nlohmann::json::array();
   for (game::CarControllerBase* c : s.FindObjectsOfType<game::CarControllerBase>()) {
     if (c->carDaed || c->CarType == 2) continue;
     game::PlayerInfo* d = c->playerInfo.get();
@@ -540,6 +540,20 @@ nlohmann::json CityPopulation::Dump() {
     } else if (computer) {
       ++traffic;
       moving += speed > 5.0f;
+      if (trafficList.size() < 12 && mp && glm::distance(BodyOf(c), at) <= 200.0f) {
+        auto* cc = dynamic_cast<game::CarController*>(c);
+        nlohmann::json j = {{"model", std::string(AnimatorStates::Name(c->cartype))},
+                            {"position", Vec(BodyOf(c))},
+                            {"speed", std::round(speed * 10.0f) / 10.0f},
+                            {"target", brain ? Vec(brain->moveTarget) : nlohmann::json()}};
+        if (cc) {
+          j["steer"] = std::round(cc->steerValue * 100.0f) / 100.0f;
+          j["motor"] = cc->motorValue;
+          // What its obstacle test last saw ahead: a car or a role makes it brake.
+          j["blocked"] = cc->enemyPlayer ? "role" : (cc->car && cc->car.get() != c) ? "car" : "";
+        }
+        trafficList.push_back(j);
+      }
       speedSum += speed;
       fastest = std::max(fastest, static_cast<double>(speed));
     } else if (!c->atInCar) {
@@ -619,6 +633,7 @@ nlohmann::json CityPopulation::Dump() {
           {"trafficMoving", moving},
           {"trafficMeanSpeed", traffic > 0 ? std::round(speedSum / traffic * 10.0) / 10.0 : 0.0},
           {"trafficTopSpeed", std::round(fastest * 10.0) / 10.0},
+          {"trafficCars", trafficList},
           {"parked", parked},
           {"policeCars", policeCars},
           {"policeDriving", policeDriving},

@@ -23,6 +23,10 @@ using CI = AnimatorStates::CarIndex;
 // just above the kerb to its roof, so the street itself never counts but a lamp post does.
 constexpr glm::vec3 kCarRoom{1.3f, 0.6f, 3.2f};
 constexpr float kRoomLift = 1.0f;
+// Less than this (m) between two checks is standing still; within this of the player a stuck
+// car stays where it is.
+constexpr float kStill = 2.0f;
+constexpr float kWatching = 40.0f;
 
 uint32_t InTheWay() {
   return (1u << AnimatorStates::default_layer) | (1u << AnimatorStates::car_layer) |
@@ -216,8 +220,16 @@ void CreateCar::OnUpdate() {
   CarControllerBase* last = car.get();
   if (!last || last->carDaed || !last->gameObject()->activeInHierarchy()) return;
   engine::SceneObject* body = last->PlayerCameraRoot ? last->PlayerCameraRoot.get() : last->gameObject();
-  if (glm::distance(body->transform()->position(), at) <= removeDistance) return;
+  const glm::vec3 now = body->transform()->position();
+  // A car that has stood in one place for several checks is stuck (behind a wreck, against a
+  // kerb): once the player is not watching from close by, it goes the way of a far one.
+  stillChecks = glm::distance(now, lastCarPosition) < kStill ? stillChecks + 1 : 0;
+  lastCarPosition = now;
+  const float fromPlayer = glm::distance(now, at);
+  const bool stuck = stillChecks >= stuckChecks && fromPlayer > kWatching;
+  if (fromPlayer <= removeDistance && !stuck) return;
   if (mp->Cc.get() == last) return;
+  stillChecks = 0;
   PlayerInfo* driver = player.get();
   RemoveCar(last);
   if (driver && driver->gameObject()->activeInHierarchy() && !driver->DeaDying) driver->RoleDelete();
@@ -233,6 +245,8 @@ void CreateCar::CreateType(const std::string& poolStr, const std::string& roleSt
   if (!c) return;
   car = c;
   carObj = c->PlayerCameraRoot ? c->PlayerCameraRoot.get() : c->gameObject();
+  lastCarPosition = at;
+  stillChecks = 0;
   PlayerInfo* p = TakeDriver(facade, c, roleStr);
   if (!p) {
     RemoveCar(c);

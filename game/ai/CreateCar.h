@@ -44,6 +44,8 @@ class CreateCar : public engine::Component, public IUpdate {
   engine::Ref<engine::SceneObject> roleObj;
   engine::Ref<CarControllerBase> car;  // the car last set up
   float removeDistance = 200.0f;
+  // Checks in a row the car may stand still before it counts as stuck and is taken away.
+  int stuckChecks = 3;
   // Off: the checks neither add nor remove (the console's "population off").
   bool spawnOn = true;
   // For the dump and the soak test.
@@ -82,6 +84,8 @@ class CreateCar : public engine::Component, public IUpdate {
 
  private:
   bool registered_ = false;
+  glm::vec3 lastCarPosition{0.0f};
+  int stillChecks = 0;
 };
 
 }  // namespace game

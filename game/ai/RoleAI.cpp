@@ -29,6 +29,13 @@ constexpr float kSpeakEvery = 10.0f;
 // A police car slower than this (km/h) for this long (s) is stuck.
 constexpr float kStuckSpeed = 2.0f;
 constexpr float kStuckTime = 4.0f;
+// A computer driver takes its turns at this speed (km/h), slowing over this distance (m) before
+// a waypoint where the route turns by more than this angle (degrees), braking when it is this
+// much too fast.
+constexpr float kTurnSpeed = 15.0f;
+constexpr float kSlowDistance = 30.0f;
+constexpr float kTurningAngle = 30.0f;
+constexpr float kBrakeMargin = 4.0f;
 
 bool IsZero(const glm::vec3& v) { return glm::dot(v, v) < 1e-10f; }
 
@@ -398,6 +405,37 @@ void RoleAI::MoveTaget() {
   direction = glm::vec3(targ.x - body.x, 0.0f, targ.z - body.z);
   const float len = glm::length(direction);
   p->state.move = len > 0.0f ? direction / len : glm::vec3(0.0f);
+  if (car && !(car->isPolice && isPolice)) KeepSpeed(car);
+}
+
+void RoleAI::KeepSpeed(CarControllerBase* car) {
+  auto* cc = dynamic_cast<CarController*>(car);
+  PlayerInfo* p = player.get();
+  engine::SceneObject* r = root.get();
+  if (!cc || !p || !r) return;
+  float want = cc->aiMaxSpeed;
+  glm::vec3 fwd = r->transform()->forward();
+  fwd.y = 0.0f;
+  // Turning towards the waypoint: at a walking pace, or the car slides wide off the street.
+  if (glm::length(direction) > 1e-3f && glm::length(fwd) > 1e-3f &&
+      engine::Mathf::Angle(fwd, direction) > kTurningAngle)
+    want = kTurnSpeed;
+  // The turn at the waypoint ahead: slowing down over the last stretch before it.
+  AIData* data = aIData.get();
+  if (data && data->points.size() > 2) {
+    const std::vector<glm::vec3>& pts = data->points;
+    const glm::vec3 next = pts[static_cast<size_t>(customIndex + 1) % pts.size()];
+    glm::vec3 after = next - moveTarget;
+    after.y = 0.0f;
+    if (glm::length(after) > 1e-3f && engine::Mathf::Angle(direction, after) > kTurningAngle) {
+      const float t = std::clamp((targDistence - carRadius) / kSlowDistance, 0.0f, 1.0f);
+      want = std::min(want, kTurnSpeed + (cc->aiMaxSpeed - kTurnSpeed) * t);
+    }
+  }
+  const float speed = cc->carNowSpeed;
+  cc->aiBrake = speed > want + kBrakeMargin;
+  // Above the speed it wants the car rolls: it drives only while the input points ahead.
+  if (speed > want) p->state.move.z = 0.0f;
 }
 
 bool RoleAI::LookAround() {
