@@ -84,7 +84,10 @@ TEST_F(PopulationRun, PedestriansAndTrafficMoveOnTheNavigationMeshAroundThePlaye
     const json& p = rec["population"];
     ASSERT_TRUE(p.is_object());
     EXPECT_EQ(p["offMesh"], 0) << p["offMeshRoles"].dump();
-    EXPECT_EQ(p["onMeshChecked"], p["alive"]) << "every living role on foot is checked";
+    int driving = 0;
+    for (const auto& [group, g] : p["groups"].items()) driving += g["driving"].get<int>();
+    EXPECT_EQ(p["onMeshChecked"].get<int>() + driving, p["alive"].get<int>())
+        << "every living role on foot is checked, the drivers with their cars";
     EXPECT_EQ(p["carsOffMesh"], 0) << "no car inside a building or under the street: " << p["carsOffMeshList"].dump();
     EXPECT_GT(p["carsChecked"].get<int>(), 0);
   }

@@ -204,6 +204,7 @@ TEST_F(SpawnerTest, CarAndDriverGoBackToThePoolOnlyWhenTheCarIsMoreThanTwoHundre
     SCOPED_TRACE(k.away);
     Role player = Player({10.0f, 0.0f, 20.0f});
     CreateCar* c = Traffic({-10.0f, 0.0f, -20.0f}, {{-20.0f, 0.0f, 0.0f}});
+    c->stuckChecks = 1000;  // the cars here have no wheels: standing still is not the point
     Seconds(1.5f);
     ASSERT_EQ(CarsBelow(*c).size(), 1u);
     game::CarControllerBase* car = CarsBelow(*c).front();
@@ -218,6 +219,29 @@ TEST_F(SpawnerTest, CarAndDriverGoBackToThePoolOnlyWhenTheCarIsMoreThanTwoHundre
     EXPECT_EQ(c->removed, k.removed ? 1 : 0);
     Seconds(20.0f);
     EXPECT_EQ(CarsBelow(*c).size(), k.removed ? 0u : 1u) << "nothing comes back at a spawner the player is far from";
+    c->gameObject()->SetActive(false);
+    player.root->SetActive(false);
+  }
+}
+
+TEST_F(SpawnerTest, CarStandingStillForThreeChecksGoesBackToThePoolUnlessThePlayerIsClose) {
+  struct Case {
+    float playerAway;
+    bool removed;
+  };
+  for (const Case& k : std::vector<Case>{{30.0f, false}, {50.0f, true}}) {
+    SCOPED_TRACE(k.playerAway);
+    Role player = Player({-10.0f + k.playerAway, 0.0f, -20.0f});
+    CreateCar* c = Traffic({-10.0f, 0.0f, -20.0f}, {{-20.0f, 0.0f, 0.0f}});
+    Seconds(1.5f);
+    ASSERT_EQ(CarsBelow(*c).size(), 1u);
+    game::CarControllerBase* car = CarsBelow(*c).front();
+    game::PlayerInfo* driver = car->playerInfo.get();
+    Seconds(20.0f);
+    EXPECT_TRUE(car->gameObject()->activeInHierarchy()) << "two checks standing still are allowed";
+    Seconds(10.0f);
+    EXPECT_EQ(car->gameObject()->activeInHierarchy(), !k.removed);
+    EXPECT_EQ(driver->gameObject()->activeInHierarchy(), !k.removed);
     c->gameObject()->SetActive(false);
     player.root->SetActive(false);
   }
