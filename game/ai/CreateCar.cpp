@@ -3,6 +3,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ai/CreateRole.h"
@@ -19,10 +20,11 @@ namespace {
 
 using CI = AnimatorStates::CarIndex;
 
-// The space a car needs where it is set down: a little more than the biggest model's body, from
-// just above the kerb to its roof, so the street itself never counts but a lamp post does.
-constexpr glm::vec3 kCarRoom{1.3f, 0.6f, 3.2f};
-constexpr float kRoomLift = 1.0f;
+// The space a car needs where it is set down (half a metre above the street): a little more than
+// the biggest model's body, from just above the kerb to its roof, so the street itself never
+// counts but a lamp post or a body lying there does.
+constexpr glm::vec3 kCarRoom{1.3f, 0.7f, 3.2f};
+constexpr float kRoomLift = 0.5f;
 // Less than this (m) between two checks is standing still; within this of the player a stuck
 // car stays where it is.
 constexpr float kStill = 2.0f;
@@ -30,7 +32,8 @@ constexpr float kWatching = 40.0f;
 
 uint32_t InTheWay() {
   return (1u << AnimatorStates::default_layer) | (1u << AnimatorStates::car_layer) |
-         (1u << AnimatorStates::player_layer) | AnimatorStates::GetEnemy_layer(AnimatorStates::RoleType::主角);
+         (1u << AnimatorStates::pup_layer) | (1u << AnimatorStates::player_layer) |
+         AnimatorStates::GetEnemy_layer(AnimatorStates::RoleType::主角);
 }
 
 }  // namespace
@@ -185,6 +188,14 @@ void CreateCar::StartDriver(PlayerInfo* p, CarControllerBase* c, AIData* route, 
   CreateRole::OnFoot(p);
   CreateRole::ShowAllWeapons(p);
   p->Init();
+  // Carried at the door until it takes the seat a second later, its ragdoll off as it will be in
+  // the seat: a free body there, or limbs still catching up from where the pool kept them, jam
+  // into the car settling beside them and throw both clear of the street.
+  if (c && p->transform()->IsChildOf(c->transform())) {
+    if (engine::Collider* col = p->RoleCollider.get()) col->SetIsTrigger(true);
+    if (engine::Rigidbody* b = p->Rgbody.get()) b->SetIsKinematic(true);
+    p->ClosePuppet();
+  }
   if (auto* brain = p->gameObject()->GetComponent<RoleAI>()) {
     brain->aIData = route;
     brain->startPos = start;

@@ -18,8 +18,9 @@
 namespace game {
 
 namespace {
-// Room a newcomer needs (a little more than a body's radius), on the layers bodies stand on.
-constexpr float kClearance = 0.45f;
+// Room a newcomer needs, on the layers bodies stand on: with its own body it keeps a step (almost a
+// metre) from anyone standing there, whose swinging limbs would otherwise throw the two apart.
+constexpr float kClearance = 0.65f;
 uint32_t Bodies() {
   return (1u << AnimatorStates::player_layer) | AnimatorStates::GetEnemy_layer(AnimatorStates::RoleType::主角);
 }
