@@ -20,15 +20,17 @@ namespace {
 
 using CI = AnimatorStates::CarIndex;
 
-// The space a car needs where it is set down (half a metre above the street): a little more than
-// the biggest model's body, from just above the kerb to its roof, so the street itself never
-// counts but a lamp post or a body lying there does.
+// The space a car needs where it is set down: a little more than the biggest model's body, from
+// just above the kerb to its roof (above the ground under it), so the street itself never counts
+// but a lamp post or a body lying there does.
 constexpr glm::vec3 kCarRoom{1.3f, 0.7f, 3.2f};
-constexpr float kRoomLift = 0.5f;
+constexpr float kRoomLift = 1.0f;
 // Less than this (m) between two checks is standing still; within this of the player a stuck
 // car stays where it is.
 constexpr float kStill = 2.0f;
 constexpr float kWatching = 40.0f;
+// Below this a car has fallen out of the city (thrown through the street by a crash).
+constexpr float kFellOut = -20.0f;
 
 uint32_t InTheWay() {
   return (1u << AnimatorStates::default_layer) | (1u << AnimatorStates::car_layer) |
@@ -122,8 +124,18 @@ bool CreateCar::Occupied(const CarControllerBase* c) {
   return mp && mp->Cc.get() == c;
 }
 
+bool CreateCar::OutOfTheWorld(const CarControllerBase* c) {
+  const engine::SceneObject* r = c->PlayerCameraRoot ? c->PlayerCameraRoot.get() : c->gameObject();
+  return r->transform()->position().y < kFellOut;
+}
+
 bool CreateCar::RoomForCar(const glm::vec3& at, const glm::quat& rotation) {
-  const glm::vec3 centre = at + rotation * glm::vec3(0.0f, kRoomLift, 0.0f);
+  engine::RaycastHit ground;
+  glm::vec3 base = at;
+  if (engine::Physics::Raycast(at + glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), ground, 3.0f,
+                               AnimatorStates::Getdefault_layer()))
+    base = ground.point;
+  const glm::vec3 centre = base + rotation * glm::vec3(0.0f, kRoomLift, 0.0f);
   return engine::Physics::OverlapBox(centre, kCarRoom, rotation, InTheWay()).empty();
 }
 
@@ -183,19 +195,19 @@ void CreateCar::RemoveCar(CarControllerBase* c) {
   if (FacadeServices* f = FacadeServices::Instance()) f->SetGameObject(root);
 }
 
+void CreateCar::WaitAtDoor(PlayerInfo* p, CarControllerBase* c) {
+  if (!p || !c || !p->transform()->IsChildOf(c->transform())) return;
+  if (engine::Collider* col = p->RoleCollider.get()) col->SetIsTrigger(true);
+  if (engine::Rigidbody* b = p->Rgbody.get()) b->SetIsKinematic(true);
+  p->ClosePuppet();
+}
+
 void CreateCar::StartDriver(PlayerInfo* p, CarControllerBase* c, AIData* route, const glm::vec3& start) {
   if (!p) return;
   CreateRole::OnFoot(p);
   CreateRole::ShowAllWeapons(p);
   p->Init();
-  // Carried at the door until it takes the seat a second later, its ragdoll off as it will be in
-  // the seat: a free body there, or limbs still catching up from where the pool kept them, jam
-  // into the car settling beside them and throw both clear of the street.
-  if (c && p->transform()->IsChildOf(c->transform())) {
-    if (engine::Collider* col = p->RoleCollider.get()) col->SetIsTrigger(true);
-    if (engine::Rigidbody* b = p->Rgbody.get()) b->SetIsKinematic(true);
-    p->ClosePuppet();
-  }
+  WaitAtDoor(p, c);
   if (auto* brain = p->gameObject()->GetComponent<RoleAI>()) {
     brain->aIData = route;
     brain->startPos = start;
@@ -216,7 +228,7 @@ void CreateCar::OnUpdate() {
   std::erase_if(playerInfos, [](PlayerInfo* p) { return p->mainRole || p->DeaDying; });
   CollectCars(transform(), carControllers);
   for (CarControllerBase* c : carControllers)
-    if (!Occupied(c)) {
+    if (!Occupied(c) || OutOfTheWorld(c)) {
       RemoveCar(c);
       ++removed;
     }

@@ -64,6 +64,8 @@ class CreateCar : public engine::Component, public IUpdate {
   static void CollectCars(const engine::Transform* t, std::vector<CarControllerBase*>& out);
   // True while somebody sits in the car, or the player is on the way to its door.
   static bool Occupied(const CarControllerBase* c);
+  // True when the car has fallen far below the streets: whoever sits in it, it is lost.
+  static bool OutOfTheWorld(const CarControllerBase* c);
   // True when a car set down at this pose (its ground point, facing along rotation) touches
   // nobody, no other car and nothing standing on the street: two bodies put into one place throw
   // each other across the city.
@@ -76,6 +78,11 @@ class CreateCar : public engine::Component, public IUpdate {
   static PlayerInfo* TakeDriver(FacadeServices* f, CarControllerBase* c, const std::string& key);
   // Puts whoever sits inside out and sends the car back to the pool.
   static void RemoveCar(CarControllerBase* c);
+  // After its set-up, a driver waits at the door carried by the car, its ragdoll off as it will be
+  // in the seat, until its brain seats it a second later: a free body there, or limbs still
+  // catching up from where the pool kept them, jam into the car settling beside them and throw
+  // both clear of the street.
+  static void WaitAtDoor(PlayerInfo* p, CarControllerBase* c);
   // Hands the driver to the brain: the route, the start point and the car, then restarts it.
   static void StartDriver(PlayerInfo* p, CarControllerBase* c, AIData* route, const glm::vec3& start);
 

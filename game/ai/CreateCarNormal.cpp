@@ -41,7 +41,14 @@ void CreateCarNormal::OnUpdate() {
   nowTime = 0.0f;
   if (!spawnOn || !facade) return;
   CreateCar::CollectCars(transform(), carControllers);
-  if (static_cast<int>(carControllers.size()) < createNum) CreateType(CreateCar::CarKey(carIndex));
+  int kept = 0;
+  for (CarControllerBase* c : carControllers) {
+    if (CreateCar::OutOfTheWorld(c) && !CreateCar::Occupied(c))
+      CreateCar::RemoveCar(c);
+    else
+      ++kept;
+  }
+  if (kept < createNum) CreateType(CreateCar::CarKey(carIndex));
 }
 
 void CreateCarNormal::CreateType(const std::string& poolStr) {

@@ -15,7 +15,7 @@ class FacadeServices;
 
 // A parked car: keeps createNum empty cars of one model at its place, one more from the pool per
 // check while it is short. A car driven away still counts while it is active below the spawner,
-// so taking it does not conjure another; nothing is ever removed.
+// so taking it does not conjure another. Only an empty car that fell out of the city is removed.
 class CreateCarNormal : public engine::Component, public IUpdate {
  public:
   CreateCarNormal();

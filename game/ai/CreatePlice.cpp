@@ -87,7 +87,7 @@ void CreatePlice::OnUpdate() {
 
 void CreatePlice::ClearEmptyCars() {
   for (CarControllerBase* c : carControllers)
-    if (!CreateCar::Occupied(c)) {
+    if (!CreateCar::Occupied(c) || CreateCar::OutOfTheWorld(c)) {
       CreateCar::RemoveCar(c);
       ++carsRemoved;
     }
@@ -149,6 +149,7 @@ void CreatePlice::RoleInit() {
   CreateRole::OnFoot(p);
   CreateRole::ShowAllWeapons(p);
   p->Init();
+  CreateCar::WaitAtDoor(p, car.get());
   engine::Ref<CreatePlice> me(this);
   p->SetPolice([me](PlayerInfo* dead) {
     if (CreatePlice* s = me.get()) s->RemovePolice(dead);

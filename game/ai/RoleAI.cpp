@@ -112,6 +112,11 @@ void RoleAI::ResetState() {
 }
 
 void RoleAI::CloseAi() {
+  // A computer driver shut down at the wheel (killed, or sent back to the pool) is put out first:
+  // its body must not go limp inside the car, nor go back to the pool strapped into a seat.
+  if (PlayerInfo* p = player.get(); p && !p->mainRole)
+    if (CarControllerBase* c = p->Cc.get(); c && c->playerInfo.get() == p && c->gameObject()->activeInHierarchy())
+      c->RoleDownCar();
   useCar.reset();
   if (registered_) {
     if (FacadeServices* f = facade ? facade : FacadeServices::Instance()) f->RemoveUpdate(this);
