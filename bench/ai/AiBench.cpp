@@ -7,10 +7,12 @@
 // the cost of those bare queries spread over the same frames.
 //
 // BM_CityPopulation: the city's own spawners around the player with the default counts (arg 1)
-// and ten times them (arg 10). The game side of a frame (frame steps, routines, animation,
-// after-frame steps) and the physics step are measured with the population, then in the same world
-// and run with everyone back in the pool; the differences per living role are what a role costs.
-// `game_over_physics` is the population's game-side cost over its physics-step cost.
+// and ten times them (arg 10): pedestrians, and traffic cars with their drivers. The game side of
+// a frame (frame steps, routines, animation, after-frame steps) and the physics step are measured
+// with the population, then in the same world and run with everyone and every spawned car back in
+// the pool; the differences per living role and per traffic car are what each costs.
+// `game_over_physics` is the population's game-side cost over its physics-step cost; comparing
+// `game_us_per_body` at 1 and 10 shows whether the cost per body grows with the population.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,9 +36,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ai/AIData.h"
+#include "game/ai/CreateCar.h"
+#include "game/ai/CreateCarNormal.h"
 #include "game/ai/CreatePlice.h"
 #include "game/ai/CreateRole.h"
 #include "game/ai/RoleAI.h"
+#include "game/character/CarControllerBase.h"
 #include "game/character/PlayerInfo.h"
 #include "game/core/AnimatorStates.h"
 #include "game/core/ResoucePool.h"
@@ -70,6 +75,18 @@ struct City {
   void Spawners(bool on) {
     for (game::CreateRole* c : S().FindObjectsOfType<game::CreateRole>()) c->spawnOn = on;
     for (game::CreatePlice* c : S().FindObjectsOfType<game::CreatePlice>()) c->spawnOn = on;
+    for (game::CreateCar* c : S().FindObjectsOfType<game::CreateCar>()) c->spawnOn = on;
+    for (game::CreateCarNormal* c : S().FindObjectsOfType<game::CreateCarNormal>()) c->spawnOn = on;
+  }
+  // The cars the traffic spawners sent, with their drivers at the wheel.
+  std::vector<game::CarControllerBase*> TrafficCars() {
+    std::vector<game::CarControllerBase*> out, below;
+    for (game::CreateCar* c : S().FindObjectsOfType<game::CreateCar>()) {
+      game::CreateCar::CollectCars(c->transform(), below);
+      for (game::CarControllerBase* car : below)
+        if (car->atInCar) out.push_back(car);
+    }
+    return out;
   }
   std::vector<game::PlayerInfo*> Living() {
     std::vector<game::PlayerInfo*> out;
@@ -78,6 +95,7 @@ struct City {
     return out;
   }
   void EveryoneBackToThePool() {
+    for (game::CarControllerBase* c : TrafficCars()) game::CreateCar::RemoveCar(c);
     for (game::PlayerInfo* p : Living()) p->RoleDelete();
   }
   struct Cost {
@@ -204,8 +222,16 @@ void BM_CityPopulation(benchmark::State& state) {
     checks.push_back(s->createTime);
     s->createTime = 0.05f;  // fill quickly, then check as usual
   }
-  c.Frames(static_cast<int>(6.0f / kStep));
+  // Each traffic spawner sets a car down once the last one has cleared its place: a check a
+  // second while filling.
+  std::vector<game::CreateCar*> traffic = c.S().FindObjectsOfType<game::CreateCar>();
+  for (game::CreateCar* t : traffic) {
+    t->createNum *= times;
+    t->createTime = 1.0f;
+  }
+  c.Frames(static_cast<int>((times > 1 ? 40.0f : 8.0f) / kStep));
   for (size_t i = 0; i < spawners.size(); ++i) spawners[i]->createTime = checks[i];
+  for (game::CreateCar* t : traffic) t->createTime = 10.0f;
   c.Frames(static_cast<int>(3.0f / kStep));  // past the last ones' two seconds of ragdoll
   City::Cost with;
   int frames = 0;
@@ -219,11 +245,13 @@ void BM_CityPopulation(benchmark::State& state) {
   }
   for (double* v : {&with.game, &with.physics, &with.update, &with.animate}) *v /= frames;
   const double roles = static_cast<double>(c.Living().size());
+  const double cars = static_cast<double>(c.TrafficCars().size());
   c.Spawners(false);
   c.EveryoneBackToThePool();
   c.Frames(60);
   City::Cost without = c.Frames(std::min(frames, 300));
-  state.counters["roles"] = roles;
+  state.counters["roles"] = roles;  // drivers included
+  state.counters["traffic_cars"] = cars;
   state.counters["frame_game_ms"] = with.game;
   state.counters["frame_physics_ms"] = with.physics;
   state.counters["empty_game_ms"] = without.game;
@@ -234,6 +262,9 @@ void BM_CityPopulation(benchmark::State& state) {
   state.counters["animate_us_per_role"] = roles > 0 ? (with.animate - without.animate) * 1000.0 / roles : 0.0;
   state.counters["physics_us_per_role"] = roles > 0 ? p : 0.0;
   state.counters["game_over_physics"] = p > 0.0 ? g / p : 0.0;
+  const double bodies = roles + cars;
+  state.counters["game_us_per_body"] = bodies > 0 ? (with.game - without.game) * 1000.0 / bodies : 0.0;
+  state.counters["physics_us_per_body"] = bodies > 0 ? (with.physics - without.physics) * 1000.0 / bodies : 0.0;
 }
 BENCHMARK(BM_CityPopulation)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

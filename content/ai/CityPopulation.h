@@ -18,8 +18,10 @@ namespace content {
 
 // The city's population: pedestrian spawners of every colour group where the layout places them
 // (gangs in their districts, soldiers at the base, police near their stations) with civilians
-// beside them on every district's walks, and the police spawners; the dump section "population",
-// the brains in "roles", and the console commands that switch the spawners and set the wanted level.
+// beside them on every district's walks, traffic spawners on the streets' routes with parked-car
+// spawners along them, and the police spawners; the dump section "population", the brains in
+// "roles", and the console commands that switch the spawners, scale the traffic and set the
+// wanted level.
 class CityPopulation {
  public:
   // How many each spawner of a group keeps and how often it checks: what keeps a phone's frame
@@ -31,6 +33,16 @@ class CityPopulation {
     int civiliansBeside;   // civilians on the same walk (0: none)
   };
   static const std::vector<GroupCount>& Counts();
+  // The streets' cars: how many each traffic spawner keeps and how often it checks, and the
+  // parked cars along every traffic route.
+  struct CarCount {
+    int trafficPerSpawner;
+    float trafficCheck;     // seconds
+    int parkedPerRoute;     // parked-car spawners along each route
+    int parkedPerSpawner;
+    float parkedCheck;      // seconds
+  };
+  static const CarCount& Cars();
 
   // The spawners, console commands and dump sections; the spawners come with every city scene.
   static void Register(engine::Engine& e);
@@ -41,6 +53,8 @@ class CityPopulation {
   static engine::Console::Result Star(const std::vector<std::string>& args);
   static engine::Console::Result SpawnAi(const std::vector<std::string>& args);
   static engine::Console::Result Shoot(const std::vector<std::string>& args);
+  static engine::Console::Result Traffic(const std::vector<std::string>& args);
+  static engine::Console::Result SpawnTraffic(const std::vector<std::string>& args);
   static nlohmann::json Dump();
   static nlohmann::json DumpBrains();
 };

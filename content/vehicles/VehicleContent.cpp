@@ -156,15 +156,16 @@ void VehicleContent::ParkCity(engine::Scene& s) {
           p.pose.yaw);
   }
   // Two more at the curb of each district's streets, south of its first blocks, clear of the
-  // city's own parking places and traffic spawns.
+  // city's own parking places and traffic spawns: half on the kerb, out of the way of the traffic
+  // in the lane beside them.
   const char* models[] = {"StandAsideCar1", "Taxi", "StandAsideCar30", "Jeep", "Van", "Ferrari", "Limusine"};
   int m = 0;
   for (int d = 1; d <= 7; ++d) {
     int placed = 0;
     for (const city::CityBlock& b : l.blocks) {
       if (placed == 2 || static_cast<int>(b.district) != d) continue;
-      const glm::vec2 xz(0.5f * (b.min.x + b.max.x) + 6.0f, b.min.y - 1.2f);
-      if (!l.OnCarriageway(xz, 1.0f)) continue;
+      const glm::vec2 xz(0.5f * (b.min.x + b.max.x) + 6.0f, b.min.y + 0.6f);
+      if (!l.OnCarriageway(xz - glm::vec2(0.0f, 1.8f), 1.0f)) continue;
       bool clear = true;
       for (const city::ParkedCar& c : l.parkedCars)
         clear = clear && glm::distance(glm::vec2(c.pose.position.x, c.pose.position.z), xz) > 8.0f;
@@ -193,7 +194,7 @@ void VehicleContent::ParkCity(engine::Scene& s) {
     }
   }
   if (!near) return;
-  const float curb = city::CityLayout::kStreetHalf - 1.2f;
+  const float curb = city::CityLayout::kStreetHalf + 0.6f;
   const float side = (near->axis == 0 ? start.z : start.x) > near->centerline ? 1.0f : -1.0f;
   auto at = [&](float along) {
     const float a = (near->axis == 0 ? start.x : start.z) + along;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "game/ai/CreateCar.h"
 #include "game/ai/CreateRole.h"
 #include "game/ai/RoleAI.h"
 #include "game/character/CarControllerBase.h"
@@ -16,16 +17,6 @@
 
 namespace game {
 
-namespace {
-void CollectCars(const engine::Transform* t, std::vector<CarControllerBase*>& out) {
-  for (engine::Transform* c : t->children()) {
-    engine::SceneObject* o = c->gameObject();
-    if (!o->activeInHierarchy()) continue;
-    if (CarControllerBase* car = o->GetComponent<CarControllerBase>()) out.push_back(car);
-    CollectCars(c, out);
-  }
-}
-}  // namespace
 
 CreatePlice::CreatePlice() = default;
 CreatePlice::~CreatePlice() = default;
@@ -65,8 +56,8 @@ void CreatePlice::OnUpdate() {
   if (nowTime <= createTime) return;
   nowTime = 0.0f;
   if (!spawnOn || !facade) return;
-  carControllers.clear();
-  CollectCars(transform(), carControllers);
+  CreateCar::CollectCars(transform(), carControllers);
+  const int carsBefore = static_cast<int>(carControllers.size());
   // Officers the pool took back some other way (a despawn) are no longer this spawner's.
   std::erase_if(policeRoles, [](const engine::Ref<PlayerInfo>& r) {
     PlayerInfo* p = r.get();
@@ -79,13 +70,33 @@ void CreatePlice::OnUpdate() {
     for (const engine::Ref<PlayerInfo>& r : leaving)
       if (PlayerInfo* p = r.get()) {
         p->policeRole = nullptr;
+        // Out of the seat first: the pool must get back a role on its feet, not one still
+        // strapped into a car it no longer sits in.
+        if (CarControllerBase* c = p->Cc.get(); c && c->playerInfo.get() == p) c->RoleDownCar();
         p->RoleDelete();
         ++removed;
       }
+    ClearEmptyCars();
     return;
   }
   createNum = CountFor(star);
-  if (Officers() < createNum && carIndex == AnimatorStates::CarIndex::PoliceCar) CreateType(ResoucePool::blueRole);
+  ClearEmptyCars();
+  if (carsBefore < createNum && Officers() < createNum && carIndex == AnimatorStates::CarIndex::PoliceCar)
+    CreateType(ResoucePool::PoliceCar);
+}
+
+void CreatePlice::ClearEmptyCars() {
+  for (CarControllerBase* c : carControllers)
+    if (!CreateCar::Occupied(c) || CreateCar::OutOfTheWorld(c)) {
+      CreateCar::RemoveCar(c);
+      ++carsRemoved;
+    }
+}
+
+int CreatePlice::Cars() const {
+  std::vector<CarControllerBase*> cars;
+  CreateCar::CollectCars(transform(), cars);
+  return static_cast<int>(cars.size());
 }
 
 void CreatePlice::CreateType(const std::string& poolStr) {
@@ -103,29 +114,31 @@ void CreatePlice::CreateType(const std::string& poolStr) {
       customIndex = static_cast<int>(std::find(pts.begin(), pts.end(), pts[i]) - pts.begin());
     }
   }
-  // Up to five metres either way along the street, at random, but never onto someone standing there.
+  const glm::vec3 point = pts[static_cast<size_t>(customIndex)];
+  glm::vec3 look = target - point;
+  look.y = 0.0f;
+  const glm::quat rot = engine::Mathf::LookRotation(look);
+  // Up to five metres either way along x, at random, but never into something already there.
   const int first = engine::Random::Global().Range(-5, 5);
   glm::vec3 at(0.0f);
   bool room = false;
   for (int k = 0; k < 10 && !room; ++k) {
-    at = pts[static_cast<size_t>(customIndex)] + glm::vec3(static_cast<float>((first + 5 + k) % 10 - 5), 0.0f, 0.0f);
-    room = CreateRole::RoomAt(at);
+    at = point + glm::vec3(static_cast<float>((first + 5 + k) % 10 - 5), 0.5f, 0.0f);
+    room = CreateCar::RoomForCar(at, rot);
   }
   if (!room) return;
-  engine::SceneObject* obj = facade->GetGameObject(poolStr);
-  if (!obj) return;
-  PlayerInfo* p = obj->GetComponentInChildren<PlayerInfo>();
+  CarControllerBase* c = CreateCar::TakeCar(facade, poolStr, transform(), at, rot);
+  if (!c) return;
+  car = c;
+  carObj = c->PlayerCameraRoot ? c->PlayerCameraRoot.get() : c->gameObject();
+  PlayerInfo* p = CreateCar::TakeDriver(facade, c, ResoucePool::blueRole);
   if (!p) {
-    facade->SetGameObject(obj);
+    CreateCar::RemoveCar(c);
     return;
   }
-  glm::vec3 look = target - pts[static_cast<size_t>(customIndex)];
-  look.y = 0.0f;
-  obj->transform()->SetParent(transform(), false);
-  obj->transform()->SetPositionAndRotation(at, engine::Mathf::LookRotation(look));
-  roleObj = obj;
   player = p;
   RoleInit();
+  roleObj = p->rootTransform ? p->rootTransform.get() : p->gameObject();
   ++created;
 }
 
@@ -133,24 +146,23 @@ void CreatePlice::RoleInit() {
   PlayerInfo* p = player.get();
   if (!p) return;
   policeRoles.push_back(p);
+  CreateRole::OnFoot(p);
   CreateRole::ShowAllWeapons(p);
   p->Init();
+  CreateCar::WaitAtDoor(p, car.get());
   engine::Ref<CreatePlice> me(this);
   p->SetPolice([me](PlayerInfo* dead) {
     if (CreatePlice* s = me.get()) s->RemovePolice(dead);
   });
   if (auto* brain = p->gameObject()->GetComponent<RoleAI>()) {
-    engine::RaycastHit ground;
-    brain->startPos = p->transform()->position();
-    if (engine::Physics::Raycast(brain->startPos + glm::vec3(0.0f, 0.3f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), ground,
-                                 engine::Mathf::Infinity, AnimatorStates::Getdefault_layer()))
-      brain->startPos = ground.point;
+    CarControllerBase* c = car.get();
+    engine::SceneObject* body = c ? (c->PlayerCameraRoot ? c->PlayerCameraRoot.get() : c->gameObject()) : nullptr;
+    brain->startPos = body ? body->transform()->position() : p->transform()->position();
+    // An officer has no route: the seated car's target is its start, which hands over to the hunt.
     brain->aIData.reset();
-    brain->useCar.reset();
+    brain->useCar = c;
     brain->SetPlice();
     brain->ResetRoleAi();
-    // On foot from the start: the hunt begins where a car would have set the officer down.
-    brain->PoliceDown();
   }
 }
 

@@ -6,6 +6,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "game/ai/RoleAI.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/character/CarControllerBase.h"
+#include "game/character/PlayerController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/WeaponBase.h"
 #include "game/core/FacadeServices.h"
@@ -14,8 +18,9 @@
 namespace game {
 
 namespace {
-// Room a newcomer needs (a little more than a body's radius), on the layers bodies stand on.
-constexpr float kClearance = 0.45f;
+// Room a newcomer needs, on the layers bodies stand on: with its own body it keeps a step (almost a
+// metre) from anyone standing there, whose swinging limbs would otherwise throw the two apart.
+constexpr float kClearance = 0.65f;
 uint32_t Bodies() {
   return (1u << AnimatorStates::player_layer) | AnimatorStates::GetEnemy_layer(AnimatorStates::RoleType::主角);
 }
@@ -52,7 +57,7 @@ std::vector<PlayerInfo*> CreateRole::Roles() const {
 }
 
 namespace {
-void Collect(const engine::Transform* t, std::vector<PlayerInfo*>& out) {
+void RolesBelow(const engine::Transform* t, std::vector<PlayerInfo*>& out) {
   for (engine::Transform* c : t->children()) {
     engine::SceneObject* o = c->gameObject();
     if (!o->activeInHierarchy()) continue;
@@ -60,15 +65,17 @@ void Collect(const engine::Transform* t, std::vector<PlayerInfo*>& out) {
     if (PlayerInfo* p = o->GetComponent<PlayerInfo>())
       out.push_back(p);
     else
-      Collect(c, out);
+      RolesBelow(c, out);
   }
 }
 }  // namespace
 
-void CreateRole::CollectRoles(std::vector<PlayerInfo*>& out) const {
+void CreateRole::Collect(const engine::Transform* t, std::vector<PlayerInfo*>& out) {
   out.clear();
-  if (gameObject()->activeInHierarchy()) Collect(transform(), out);
+  if (t && t->gameObject()->activeInHierarchy()) RolesBelow(t, out);
 }
+
+void CreateRole::CollectRoles(std::vector<PlayerInfo*>& out) const { Collect(transform(), out); }
 
 void CreateRole::OnUpdate() {
   nowTime += engine::Time::deltaTime();
@@ -131,6 +138,15 @@ void CreateRole::ShowAllWeapons(PlayerInfo* p) {
   for (WeaponBase* w : p->gameObject()->GetComponentsInChildren<WeaponBase>(true)) w->gameObject()->SetActive(true);
 }
 
+void CreateRole::OnFoot(PlayerInfo* p) {
+  if (!p || p->mainRole) return;
+  if (CarControllerBase* c = p->Cc.get(); c && c->playerInfo.get() == p) c->playerInfo.reset();
+  p->Cc.reset();
+  if (engine::Collider* c = p->RoleCollider.get()) c->SetIsTrigger(false);
+  if (engine::Rigidbody* b = p->Rgbody.get()) b->SetIsKinematic(false);
+  if (PlayerController* pc = p->PlayerC.get()) pc->isCar = false;
+}
+
 void CreateRole::RoleInit() {
   PlayerInfo* p = player.get();
   if (!p) return;
@@ -138,6 +154,7 @@ void CreateRole::RoleInit() {
   // again carries this spawner's weapons, not its last spawner's.
   p->farweaponType = farweaponType;
   p->nearWeaponType = nearWeaponType;
+  OnFoot(p);
   ShowAllWeapons(p);
   p->Init();
   const glm::vec3 from = p->transform()->position() + transform()->up() * 0.3f;

@@ -9,6 +9,10 @@
 #include "game/core/AnimatorStates.h"
 #include "game/core/IUpdate.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace game {
 
 class FacadeServices;
@@ -48,6 +52,9 @@ class CreateRole : public engine::Component, public IUpdate {
   // Before a lent role's set-up: the last loan switched off every weapon but the one in hand, and
   // the set-up only finds weapons that are switched on.
   static void ShowAllWeapons(PlayerInfo* p);
+  // Before a lent role's set-up: a role that died at the wheel went back to the pool still set
+  // for a seat (a trigger, its body carried, its car remembered). It starts on its feet.
+  static void OnFoot(PlayerInfo* p);
   // True when nobody stands at this point: two bodies set down in one place throw each other
   // across the city, so a newcomer only ever appears where there is room.
   static bool RoomAt(const glm::vec3& feet);
@@ -55,6 +62,8 @@ class CreateRole : public engine::Component, public IUpdate {
   std::vector<PlayerInfo*> Roles() const;
   // The same into `out`, reusing its room (the checks allocate nothing).
   void CollectRoles(std::vector<PlayerInfo*>& out) const;
+  // The active roles anywhere below t (in cars too), into out (cleared first).
+  static void Collect(const engine::Transform* t, std::vector<PlayerInfo*>& out);
 
   void Start() override;
   void OnDestroy() override;

@@ -15,6 +15,7 @@
 #include "game/core/AnimatorStates.h"
 #include "game/core/AudioManager.h"
 #include "game/core/FacadeServices.h"
+#include "game/vehicles/CarController.h"
 
 namespace game {
 
@@ -25,6 +26,16 @@ constexpr float kRun = 0.8f;
 constexpr float kPoliceGetOut = 10.0f;
 constexpr float kUpCarTimeout = 5.0f;
 constexpr float kSpeakEvery = 10.0f;
+// A police car slower than this (km/h) for this long (s) is stuck.
+constexpr float kStuckSpeed = 2.0f;
+constexpr float kStuckTime = 4.0f;
+// A computer driver takes its turns at this speed (km/h), slowing over this distance (m) before
+// a waypoint where the route turns by more than this angle (degrees), braking when it is this
+// much too fast.
+constexpr float kTurnSpeed = 15.0f;
+constexpr float kSlowDistance = 30.0f;
+constexpr float kTurningAngle = 30.0f;
+constexpr float kBrakeMargin = 4.0f;
 
 bool IsZero(const glm::vec3& v) { return glm::dot(v, v) < 1e-10f; }
 
@@ -101,6 +112,11 @@ void RoleAI::ResetState() {
 }
 
 void RoleAI::CloseAi() {
+  // A computer driver shut down at the wheel (killed, or sent back to the pool) is put out first:
+  // its body must not go limp inside the car, nor go back to the pool strapped into a seat.
+  if (PlayerInfo* p = player.get(); p && !p->mainRole)
+    if (CarControllerBase* c = p->Cc.get(); c && c->playerInfo.get() == p && c->gameObject()->activeInHierarchy())
+      c->RoleDownCar();
   useCar.reset();
   if (registered_) {
     if (FacadeServices* f = facade ? facade : FacadeServices::Instance()) f->RemoveUpdate(this);
@@ -131,7 +147,10 @@ void RoleAI::UpCar() {
   CarControllerBase* car = useCar.get();
   PlayerInfo* p = player.get();
   if (!car || !p || !gameObject()->activeInHierarchy()) return;
-  if (!car->isPolice) usingNav = false;
+  // Only an officer sent for the player hunts from a police car; a patrol car of the traffic
+  // drives its route like any other.
+  if (!car->isPolice || !isPolice) usingNav = false;
+  stuckTime = 0.0f;
   car->QuickUpCar(p);
 }
 
@@ -294,19 +313,32 @@ void RoleAI::MoveTaget() {
   const float dt = engine::Time::deltaTime();
   const glm::vec3 body = Body();
   CarControllerBase* car = useCar.get();
-  if (car && car->isPolice) {
+  if (car && car->isPolice && isPolice) {
     if (facade)
       if (PlayerInfo* mp = facade->MainPlayer.get()) targ = glm::vec3(mp->transform()->position().x, body.y, mp->transform()->position().z);
     targDistence = glm::distance(body, targ);
-    if (targDistence <= kPoliceGetOut) {
+    // Driving into a wall or a jam gets nowhere: the officer goes on on foot.
+    if (car->upCar && car->playerInfo.get() == p && car->carNowSpeed < kStuckSpeed)
+      stuckTime += dt;
+    else
+      stuckTime = 0.0f;
+    if (targDistence <= kPoliceGetOut || stuckTime > kStuckTime) {
+      stuckTime = 0.0f;
       car->brake = true;
       root = gameObject();
       navigator.root = gameObject();
       engine::Ref<RoleAI> me(this);
-      car->policeAct = [me] {
+      auto down = [me] {
         if (RoleAI* ai = me.get()) ai->PoliceDown();
       };
-      car->DownCarOpenDoor(AnimatorStates::DownCarState::Normal, false);
+      // The vehicle keeps a dismount call of its own beside the one every car has: hand it to
+      // the one the vehicle runs.
+      if (auto* cc = dynamic_cast<CarController*>(car)) {
+        cc->PoliceDownCar(down);
+      } else {
+        car->policeAct = down;
+        car->DownCarOpenDoor(AnimatorStates::DownCarState::Normal, false);
+      }
       useCar.reset();
       return;
     }
@@ -378,6 +410,37 @@ void RoleAI::MoveTaget() {
   direction = glm::vec3(targ.x - body.x, 0.0f, targ.z - body.z);
   const float len = glm::length(direction);
   p->state.move = len > 0.0f ? direction / len : glm::vec3(0.0f);
+  if (car && !(car->isPolice && isPolice)) KeepSpeed(car);
+}
+
+void RoleAI::KeepSpeed(CarControllerBase* car) {
+  auto* cc = dynamic_cast<CarController*>(car);
+  PlayerInfo* p = player.get();
+  engine::SceneObject* r = root.get();
+  if (!cc || !p || !r) return;
+  float want = cc->aiMaxSpeed;
+  glm::vec3 fwd = r->transform()->forward();
+  fwd.y = 0.0f;
+  // Turning towards the waypoint: at a walking pace, or the car slides wide off the street.
+  if (glm::length(direction) > 1e-3f && glm::length(fwd) > 1e-3f &&
+      engine::Mathf::Angle(fwd, direction) > kTurningAngle)
+    want = kTurnSpeed;
+  // The turn at the waypoint ahead: slowing down over the last stretch before it.
+  AIData* data = aIData.get();
+  if (data && data->points.size() > 2) {
+    const std::vector<glm::vec3>& pts = data->points;
+    const glm::vec3 next = pts[static_cast<size_t>(customIndex + 1) % pts.size()];
+    glm::vec3 after = next - moveTarget;
+    after.y = 0.0f;
+    if (glm::length(after) > 1e-3f && engine::Mathf::Angle(direction, after) > kTurningAngle) {
+      const float t = std::clamp((targDistence - carRadius) / kSlowDistance, 0.0f, 1.0f);
+      want = std::min(want, kTurnSpeed + (cc->aiMaxSpeed - kTurnSpeed) * t);
+    }
+  }
+  const float speed = cc->carNowSpeed;
+  cc->aiBrake = speed > want + kBrakeMargin;
+  // Above the speed it wants the car rolls: it drives only while the input points ahead.
+  if (speed > want) p->state.move.z = 0.0f;
 }
 
 bool RoleAI::LookAround() {

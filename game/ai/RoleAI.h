@@ -44,13 +44,14 @@ class RoleAI : public RoleAIBase, public IUpdate {
   bool autoEnemy = false;
   engine::Ref<AIData> aIData;
   bool CustomPath = false;
-  engine::Ref<CarControllerBase> useCar;
+  // useCar (the car it drives) is the base's: the car sets it when the role sits in and clears it
+  // when the role is put out.
   // A gang member picks a fight with a rival group's member it sees within this range while it
   // walks its route (0: never starts one; civilians, soldiers and police only answer).
   float feudRange = 0.0f;
 
   // ---- state ----
-  glm::vec3 direction{0.0f};  // the car's steering input while driving
+  // direction, the car's steering input while driving, is the base's too: the car reads it there.
   NavSearch navigator;
   engine::Ref<engine::SceneObject> root;
   FacadeServices* facade = nullptr;
@@ -83,6 +84,7 @@ class RoleAI : public RoleAIBase, public IUpdate {
   engine::RaycastHit notHit;
   float feudTime = 0.0f;  // seconds since the last look for rivals
   int shouts = 0;         // lines started, for the dump and the tests
+  float stuckTime = 0.0f;  // seconds a police car it drives has hardly moved
 
   // ---- operations ----
   void ResetRoleAi() override;
@@ -119,6 +121,8 @@ class RoleAI : public RoleAIBase, public IUpdate {
   // The character left its car: the brain and its path follower move the character from now on.
   void FollowCharacter();
   float AttackDistance() const;
+  // A driver's speed: slow for turns, braking when too fast for the one ahead.
+  void KeepSpeed(CarControllerBase* car);
   glm::vec3 Body() const;
 
   bool registered_ = false;

@@ -153,6 +153,7 @@ void CarController::Init() {
   forwardForce = upForce = downForce = 0.0f;
   gasHold = brakeHold = climbHold = descendHold = planeFireHold = rocketHold = 0.0f;
   climbing_ = descending_ = stopHeld_ = false;
+  aiBrake = false;
   byPlayer_ = false;
   // A car back from the pool must not run the last loan's delivery or dismount calls.
   policeAct = nullptr;
@@ -369,6 +370,8 @@ void CarController::ComputerDrive(float dt, float s) {
     Coast();
   }
   SteerWheels(carAngleSeed * steerValue);
+  // The stopping phase brakes this frame.
+  if (aiBrake) stopCar = true;
   if (driver->state.move.x != 0.0f)
     if (engine::Rigidbody* body = rig.get()) {
       const float angle = wheelColliders.empty() || !wheelColliders[0] ? 0.0f : wheelColliders[0]->steerAngle;

@@ -88,6 +88,8 @@ class CarController : public CarControllerBase, public IUpdate {
   float angleTime = 35.0f;
   float angleA = 0.0f, angleB = 0.0f;
   float steerValue = 0.0f, motorValue = 0.0f;
+  // Set by the computer driver's brain for the frames it wants full brakes (slowing for a turn).
+  bool aiBrake = false;
   glm::vec3 targetDirection{0.0f};
   float FlySpeed = 10.0f;
   float lookSpeed = 2.0f;

@@ -1,7 +1,7 @@
-// Whole headless runs of the city with its population: pedestrians around the player and on the
-// navigation mesh, every colour group in its district, comrades turning on the player, rival gangs
-// fighting, the police coming with the wanted level and leaving without it, and ten minutes of
-// coming and going that leave the counts steady.
+// Whole headless runs of the city with its population: pedestrians around the player and traffic
+// on the streets, all of it on the navigation mesh, every colour group in its district, comrades
+// turning on the player, rival gangs fighting, the police coming by car with the wanted level and
+// leaving without it, and ten minutes of coming and going that leave the counts steady.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -76,7 +76,7 @@ class PopulationRun : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(PopulationRun, PedestriansWalkTheNavigationMeshAroundThePlayer) {
+TEST_F(PopulationRun, PedestriansAndTrafficMoveOnTheNavigationMeshAroundThePlayer) {
   std::vector<json> r = Run({}, 20.0f, 150);
   ASSERT_GE(r.size(), 4u);
   for (const json& rec : r) {
@@ -84,8 +84,33 @@ TEST_F(PopulationRun, PedestriansWalkTheNavigationMeshAroundThePlayer) {
     const json& p = rec["population"];
     ASSERT_TRUE(p.is_object());
     EXPECT_EQ(p["offMesh"], 0) << p["offMeshRoles"].dump();
-    EXPECT_EQ(p["onMeshChecked"], p["alive"]) << "every living role on foot is checked";
+    int driving = 0;
+    for (const auto& [group, g] : p["groups"].items()) driving += g["driving"].get<int>();
+    EXPECT_EQ(p["onMeshChecked"].get<int>() + driving, p["alive"].get<int>())
+        << "every living role on foot is checked, the drivers with their cars";
+    EXPECT_EQ(p["carsOffMesh"], 0) << "no car inside a building or under the street: " << p["carsOffMeshList"].dump();
+    EXPECT_GT(p["carsChecked"].get<int>(), 0);
   }
+  // Traffic: cars with drivers of their own, most of them under way, going somewhere.
+  const json& cars = r.back()["population"];
+  EXPECT_GE(cars["traffic"].get<int>(), 3) << cars.dump();
+  EXPECT_GE(cars["trafficMoving"].get<int>(), 2);
+  EXPECT_GE(cars["trafficMeanSpeed"].get<double>(), 10.0);
+  EXPECT_LE(cars["trafficTopSpeed"].get<double>(), 60.0) << "a computer driver keeps to about 45 km/h";
+  auto driven = [](const json& rec) {
+    std::vector<json> out;
+    for (const json& v : rec["vehicles"]["active"])
+      if (v["driver"] != "none" && v["driver"] != "player") out.push_back(v["position"]);
+    return out;
+  };
+  const std::vector<json> at10 = driven(r[r.size() - 3]), at20 = driven(r.back());
+  int travelled = 0;
+  for (const json& a : at20) {
+    double nearest = 1e9;
+    for (const json& b : at10) nearest = std::min(nearest, Dist(a, b));
+    travelled += nearest > 20.0;
+  }
+  EXPECT_GE(travelled, 2) << "cars more than 20 m from where any car was ten seconds before";
   const json& last = r.back()["population"];
   EXPECT_GE(last["nearPlayer"].get<int>(), 3) << "pedestrians within 60 m of the player";
   // Walking: most of those seen at 10 s stand elsewhere at 20 s.
@@ -165,30 +190,38 @@ TEST_F(PopulationRun, RivalGangMembersSixMetresApartFight) {
   EXPECT_LE(bothAttacking, 10.0f);
 }
 
-TEST_F(PopulationRun, PoliceComeForTheWantedPlayerAndLeaveWhenTheLevelDrops) {
-  std::vector<json> r = Run({Cmd(1.0f, "star 1"), Cmd(70.0f, "star 0")}, 92.0f, 60);
-  ASSERT_GE(r.size(), 40u);
-  float attackedAt = -1.0f, goneAt = -1.0f;
-  int most = 0;
+TEST_F(PopulationRun, PoliceComeByCarForTheWantedPlayerAndLeaveWhenTheLevelDrops) {
+  std::vector<json> r = Run({Cmd(1.0f, "star 1"), Cmd(70.0f, "star 0")}, 95.0f, 60);
+  ASSERT_GE(r.size(), 45u);
+  float attackedAt = -1.0f, officersGoneAt = -1.0f, carsGoneAt = -1.0f;
+  int mostOfficers = 0, mostCars = 0, mostDriving = 0;
   for (const json& rec : r) {
     const float t = rec["time"].get<float>();
     const json& p = rec["population"];
-    most = std::max(most, p["officers"].get<int>());
     if (t < 70.0f) {
+      mostOfficers = std::max(mostOfficers, p["officers"].get<int>());
+      mostCars = std::max(mostCars, p["policeCars"].get<int>());
+      mostDriving = std::max(mostDriving, p["policeDriving"].get<int>());
       EXPECT_LE(p["officers"].get<int>(), 2 * 7) << "two spawners, seven each at most";
+      EXPECT_LE(p["policeCars"].get<int>(), 2 * 7);
       for (const json& c : Computer(rec))
         if (c.value("police", false) && c["mode"] == "attacking" && c.value("target", "") == "player" &&
             attackedAt < 0.0f)
           attackedAt = t;
-    } else if (goneAt < 0.0f && p["officers"] == 0) {
-      goneAt = t;
+    } else {
+      if (officersGoneAt < 0.0f && p["officers"] == 0) officersGoneAt = t;
+      if (carsGoneAt < 0.0f && p["policeCars"] == 0) carsGoneAt = t;
     }
   }
-  EXPECT_GE(most, 4);
+  EXPECT_GE(mostDriving, 1) << "officers drove up in police cars";
+  EXPECT_GE(mostCars, 2);
+  EXPECT_GE(mostOfficers, 3);
   EXPECT_GT(attackedAt, 0.0f) << "an officer on foot reached the player and raised its weapon";
   EXPECT_LE(attackedAt, 61.0f);
-  EXPECT_GE(goneAt, 70.0f);
-  EXPECT_LE(goneAt, 80.5f) << "gone by the next check of each spawner";
+  EXPECT_GE(officersGoneAt, 70.0f);
+  EXPECT_LE(officersGoneAt, 80.5f) << "officers gone by the next check of each spawner";
+  EXPECT_GE(carsGoneAt, 70.0f);
+  EXPECT_LE(carsGoneAt, 90.5f) << "their cars by the one after";
   int bluesAfter = 0;
   for (const json& c : Computer(r.back())) bluesAfter += c.value("police", false);
   EXPECT_EQ(bluesAfter, 0);
@@ -215,10 +248,11 @@ TEST_F(PopulationRun, StarTakesAnyLevelOfZeroOrMoreAndRefusesANegativeOne) {
 // Ten minutes of game time with the default population: the player moves between districts every
 // minute (so spawners fill and empty again) and kills everyone around four times (so bodies go back
 // to the pool, replacements come, and the wanted level climbs past the count for five stars).
-// Checked: nobody off the navigation mesh at any record; half a minute after each move at least 8
-// roles alive and 4 within 60 m of the player; never more than 7 officers per police spawner though
-// the level calls for more, and 7 each reached; the pool's role copies the same at the end as four
-// minutes before, and never more than 80.
+// Checked: nobody and no car off the navigation mesh at any record; half a minute after each move
+// at least 8 roles alive, 4 within 60 m of the player and 2 traffic cars with their drivers; never
+// more than 7 officers or 7 police cars per police spawner though the level calls for more, and 7
+// officers each reached; the pool's role copies the same at the end as four minutes before and
+// its car copies at most one pool step (3) more, never more than 80 roles and 120 cars.
 TEST_F(PopulationRun, TenMinutesOfComingGoingAndDyingLeaveTheCountsSteady) {
   std::map<std::string, json> spawnOf = SpawnerOfEachGroup();
   ASSERT_EQ(spawnOf.size(), 7u);
@@ -234,19 +268,27 @@ TEST_F(PopulationRun, TenMinutesOfComingGoingAndDyingLeaveTheCountsSteady) {
   });
   std::vector<json> r = Run(script, 600.0f, 900);
   ASSERT_GE(r.size(), 20u);
-  int minAlive = 1 << 30, minNear = 1 << 30, mostOfficers = 0, mostCopies = 0, copiesAt360 = -1;
+  int minAlive = 1 << 30, minNear = 1 << 30, minTraffic = 1 << 30, mostOfficers = 0, mostCopies = 0,
+      copiesAt360 = -1, mostCarCopies = 0, carCopiesAt360 = -1;
   for (const json& rec : r) {
     const float t = rec["time"].get<float>();
     const json& p = rec["population"];
     SCOPED_TRACE(t);
     EXPECT_EQ(p["offMesh"], 0) << p["offMeshRoles"].dump();
+    EXPECT_EQ(p["carsOffMesh"], 0) << p["carsOffMeshList"].dump();
     EXPECT_LE(p["officers"].get<int>(), 2 * 7);
+    EXPECT_LE(p["policeCars"].get<int>(), 2 * 7);
     mostOfficers = std::max(mostOfficers, p["officers"].get<int>());
     mostCopies = std::max(mostCopies, p["roleCopies"].get<int>());
-    if (std::fabs(t - 360.0f) < 0.5f) copiesAt360 = p["roleCopies"].get<int>();
+    mostCarCopies = std::max(mostCarCopies, p["carCopies"].get<int>());
+    if (std::fabs(t - 360.0f) < 0.5f) {
+      copiesAt360 = p["roleCopies"].get<int>();
+      carCopiesAt360 = p["carCopies"].get<int>();
+    }
     if (t > 60.0f && std::fabs(std::fmod(t, 60.0f) - 30.0f) < 0.5f) {
       minAlive = std::min(minAlive, p["alive"].get<int>());
       minNear = std::min(minNear, p["nearPlayer"].get<int>());
+      minTraffic = std::min(minTraffic, p["traffic"].get<int>());
     }
   }
   const json& last = r.back()["population"];
@@ -254,10 +296,17 @@ TEST_F(PopulationRun, TenMinutesOfComingGoingAndDyingLeaveTheCountsSteady) {
   EXPECT_EQ(mostOfficers, 2 * 7);
   EXPECT_GE(minAlive, 8);
   EXPECT_GE(minNear, 4);
+  EXPECT_GE(minTraffic, 2);
   EXPECT_EQ(last["roleCopies"].get<int>(), copiesAt360) << "the pool grew in the last four minutes";
+  // Police crews come in bursts at random: one more step of the pool for one model is demand,
+  // not a leak.
+  EXPECT_LE(last["carCopies"].get<int>(), carCopiesAt360 + 3) << "the pool's cars grew in the last four minutes";
   EXPECT_LE(mostCopies, 80);
+  EXPECT_LE(mostCarCopies, 120);
   RecordProperty("minAlive", minAlive);
   RecordProperty("minNear", minNear);
+  RecordProperty("minTraffic", minTraffic);
+  RecordProperty("carCopies", last["carCopies"].get<int>());
   RecordProperty("roleCopies", last["roleCopies"].get<int>());
 }
 

@@ -9,8 +9,10 @@
 #include "engine/nav/NavInputGeometry.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavModule.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/ai/RoleAI.h"
 #include "game/character/RoleLifeFixture.h"
+#include "game/vehicles/CarController.h"
 
 namespace aitest {
 
@@ -62,9 +64,12 @@ class AiTest : public rolelife::RoleLifeTest {
     engine_->AddModule<engine::InputModule>(*engine_);
     engine_->AddModule<engine::PhysicsWorld>();
     engine_->AddModule<engine::AnimModule>();
-    for (RT type : {RT::灰色_平民, RT::黄色_歹徒, RT::蓝色_警察})
+    for (RT type : {RT::灰色_平民, RT::黄色_歹徒, RT::蓝色_警察, RT::红色_乡下人})
       engine_->RegisterTemplate(game::ResoucePool::PREFIX_PREFAB + game::ResoucePool::RoleTemplateKey(type),
                                 [type](engine::Scene& s) { return PoolRole(s, type); });
+    for (const std::string& key : {game::ResoucePool::Taxi_Normal, game::ResoucePool::PoliceCar})
+      engine_->RegisterTemplate(game::ResoucePool::PREFIX_PREFAB + key,
+                                [key](engine::Scene& s) { return PoolCar(s, key == game::ResoucePool::PoliceCar); });
     engine::Log::SetMinLevel(engine::LogLevel::Error);
     {
       engine::Scene::BuildScope scope(S());
@@ -98,6 +103,31 @@ class AiTest : public rolelife::RoleLifeTest {
       o->AddComponent<ReachWeapon>()->weaponType = w;
     }
     return r.root;
+  }
+
+  // A car as the vehicle templates build one, but a box on the floor without wheels: it seats,
+  // puts out and goes back to the pool for real, and never moves by itself.
+  static engine::SceneObject* PoolCar(engine::Scene& s, bool police) {
+    engine::Scene::BuildScope scope(s);
+    engine::SceneObject* root = s.CreateObject(police ? "PoliceCar" : "Taxi");
+    root->SetLayer(game::AnimatorStates::car_layer);
+    auto* cc = root->AddComponent<game::CarController>();
+    cc->isPolice = police;
+    auto* body = root->AddComponent<engine::Rigidbody>();
+    body->SetMass(1500.0f);
+    auto* box = root->AddComponent<engine::BoxCollider>();
+    box->SetCenter({0.0f, 0.8f, 0.0f});
+    box->SetSize({1.9f, 1.2f, 4.5f});
+    cc->rig = body;
+    cc->carCollider = root;
+    cc->PlayerCameraRoot = root;
+    engine::SceneObject* door = s.CreateObject("readyUpCarPos", root);
+    door->transform()->SetLocalPosition({-1.7f, 0.0f, 0.2f});
+    cc->readyUpCarPos = door;
+    engine::SceneObject* sit = s.CreateObject("sit", root);
+    sit->transform()->SetLocalPosition({-0.4f, 0.6f, 0.0f});
+    cc->sit = sit;
+    return root;
   }
 
   // A computer role with a brain (and, when given, a weapon of that type it carries and uses).

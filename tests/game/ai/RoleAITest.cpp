@@ -345,6 +345,48 @@ TEST_F(RoleAITest, DriverIsSeatedOneSecondAfterItsStartAndStopsUsingThePathFollo
   EXPECT_FALSE(b.usingNav);
 }
 
+TEST_F(RoleAITest, DriverSteersAtItsWaypointAndTakesTheNextWithinFiveUnits) {
+  struct Case {
+    const char* name;
+    bool policeCar;
+  };
+  // A patrol car of the traffic drives its route like any other car: only an officer sent for
+  // the player hunts from one.
+  for (const Case& k : std::vector<Case>{{"taxi", false}, {"patrol car", true}}) {
+    SCOPED_TRACE(k.name);
+    Player({25.0f, 0.0f, 25.0f});
+    Role driver = Brainy(RT::灰色_平民, {-10.0f, 0.0f, -20.0f});
+    engine::SceneObject* carObj = S().CreateObject("car");
+    carObj->transform()->SetPosition({-10.0f, 0.0f, -20.0f});
+    auto* car = carObj->AddComponent<RecordingCar>();
+    car->PlayerCameraRoot = carObj;
+    car->isPolice = k.policeCar;
+    RoleAI& b = *Brain(driver);
+    b.aIData = Route({{-10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {10.0f, 0.0f, -20.0f}});
+    b.useCar = car;
+    b.ResetRoleAi();
+    Seconds(1.1f);
+    ASSERT_EQ(car->quickUps, 1);
+    b.SetCustomPath();  // the seated car asks for its route
+    Frames(1);
+    EXPECT_FALSE(b.usingNav);
+    EXPECT_EQ(b.moveTarget, glm::vec3(-10.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(b.direction.z, 20.0f, 0.01f) << "straight at the waypoint, not at the player";
+    EXPECT_NEAR(b.direction.x, 0.0f, 0.01f);
+    EXPECT_GT(driver.info->state.move.z, 0.99f) << "full ahead";
+    carObj->transform()->SetPosition({-10.0f, 0.0f, -5.5f});
+    Frames(1);
+    EXPECT_EQ(b.moveTarget, glm::vec3(-10.0f, 0.0f, 0.0f)) << "5.5 away: not there yet";
+    carObj->transform()->SetPosition({-10.0f, 0.0f, -4.9f});
+    Frames(1);
+    EXPECT_EQ(b.moveTarget, glm::vec3(10.0f, 0.0f, 0.0f)) << "within five: the next waypoint";
+    EXPECT_EQ(car->downs, 0);
+    b.useCar.reset();
+    driver.root->SetActive(false);
+    carObj->SetActive(false);
+  }
+}
+
 TEST_F(RoleAITest, LeavingTheCarHandsRootAndPathFollowerBackToTheCharacterAtOnce) {
   Role driver = Brainy(RT::灰色_平民, {10.0f, 0.0f, -20.0f});
   engine::SceneObject* carObj = S().CreateObject("car");
