@@ -169,6 +169,10 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   // The menus' panels keep the whole screen.
   engine::SceneObject* safe = UiFactory::CreateStretched(canvas, HudLayout::kSafeArea)->gameObject();
   safe->AddComponent<engine::SafeAreaGroup>();
+  engine::SceneObject* hud = UiFactory::CreateStretched(safe, "GamePanel")->gameObject();
+  ui->gamePanel = hud;
+  // The joysticks and the hint belong to play: they go with the game panel when a menu or the
+  // shop hides it, so no stick is drawn over a page or takes its touches.
   std::vector<engine::Transform*> thumbs;
   for (engine::Transform* child : canvas->transform()->children()) {
     const std::string& n = child->gameObject()->name;
@@ -179,11 +183,9 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
     // Each keeps where it is anchored, now measured in the safe area.
     auto* rt = t->gameObject()->GetComponent<engine::RectTransform>();
     const glm::vec2 at = rt ? rt->anchoredPosition() : glm::vec2(0.0f);
-    t->SetParent(safe->transform(), false);
+    t->SetParent(hud->transform(), false);
     if (rt) rt->SetAnchoredPosition(at);
   }
-  engine::SceneObject* hud = UiFactory::CreateStretched(safe, "GamePanel")->gameObject();
-  ui->gamePanel = hud;
 
   // ---- status, upper left ----
   ui->HP = Bar(hud, "HP", {40, -36}, {420, 30}, {0.90f, 0.20f, 0.20f, 1.0f});
@@ -284,7 +286,7 @@ bool HudLayout::Build(engine::SceneObject* canvas, game::GameFacade* facade, glm
   bigIcon->raycastTarget = false;
 
   // The touch-look hint, when the scene has one, goes to the bottom middle, clear of the thumbs.
-  for (engine::Transform* child : safe->transform()->children())
+  for (engine::Transform* child : hud->transform()->children())
     if (child->gameObject()->name == "touchText")
       if (auto* rt = child->gameObject()->GetComponent<engine::RectTransform>()) {
         rt->Set({0.5f, 0}, {0.5f, 0}, {0, 24}, {360, 50});

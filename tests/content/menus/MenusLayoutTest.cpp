@@ -128,6 +128,23 @@ TEST_P(MenusLayoutTest, EveryPanelsControlsAreReachable) {
   ExpectReachable(m.shopPanel.get(), 6);
 }
 
+// A page over the game takes the thumbs' controls with the HUD: no joystick is drawn over the
+// pause page or the shop's info panel, and both come back with the game.
+TEST_P(MenusLayoutTest, PagesHideTheJoysticksWithTheHud) {
+  engine::SceneObject* stick = Named(content::TouchControls::kMain);
+  ASSERT_TRUE(stick);
+  e_->RunFrames(1);
+  ASSERT_TRUE(stick->activeInHierarchy());
+  menus_->PauseGame();
+  EXPECT_FALSE(stick->activeInHierarchy()) << "paused";
+  menus_->CLosePanle();
+  EXPECT_TRUE(stick->activeInHierarchy()) << "resumed";
+  menus_->gamePanel->SetActive(false);  // what opening the shop does
+  EXPECT_FALSE(stick->activeInHierarchy()) << "in the shop";
+  menus_->gamePanel->SetActive(true);
+  EXPECT_TRUE(stick->activeInHierarchy()) << "out of the shop";
+}
+
 // The language button retitles what the panels show, and Chinese comes back.
 TEST_P(MenusLayoutTest, LanguageRetitlesThePanels) {
   engine::SceneObject* resume = Named("ResumeButton");

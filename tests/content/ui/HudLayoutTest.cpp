@@ -117,7 +117,9 @@ class HudLayoutTest : public ::testing::TestWithParam<PhoneScreen> {
         for (engine::Transform* b : c->children()) add(b->gameObject());
       }
     }
-    for (const char* other : {content::TouchControls::kMain, "touchText"}) add(canvas->FindDeep(other)->gameObject());
+    // The walking joystick and the hint ride on the game panel; they must be on screen.
+    for (const char* other : {content::TouchControls::kMain, "touchText"})
+      EXPECT_TRUE(std::any_of(out.begin(), out.end(), [&](const Box& b) { return b.name == other; })) << other;
     return out;
   }
 
