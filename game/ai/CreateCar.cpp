@@ -79,8 +79,7 @@ void CreateCar::Start() {
     facade->AddUpdate(this);
     registered_ = true;
   }
-  // The first check comes with the first frame: the streets are busy when the city opens.
-  nowTime = createTime;
+  nowTime = 0.0f;
   std::vector<CarControllerBase*> cars;
   CollectCars(transform(), cars);
   if (!cars.empty()) car = cars.front();
