@@ -245,6 +245,40 @@ TEST_F(PopulationRun, StarTakesAnyLevelOfZeroOrMoreAndRefusesANegativeOne) {
   EXPECT_NE(bad.stderrText.find("'-1' is not a wanted level"), std::string::npos) << bad.stderrText;
 }
 
+TEST_F(PopulationRun, TrafficCommandsScaleTheSpawnersPutACarOnARouteAndRefuseBadInput) {
+  testutil::ProcessResult ok;
+  std::vector<json> r = Run({Cmd(0.1f, "traffic 0"), Cmd(0.2f, "spawntraffic Taxi 15")}, 14.0f, 30, &ok);
+  ASSERT_FALSE(r.empty());
+  EXPECT_NE(ok.stdoutText.find("traffic 0 per spawner"), std::string::npos) << ok.stdoutText;
+  EXPECT_NE(ok.stdoutText.find("Taxi driving car_"), std::string::npos) << ok.stdoutText;
+  const json& p = r.back()["population"];
+  EXPECT_EQ(p["spawners"]["trafficKept"], 0);
+  EXPECT_EQ(p["spawners"]["trafficCreated"], 0) << "no spawner sends a car it is not to keep";
+  EXPECT_EQ(p["traffic"], 1) << "the one set on its route";
+  EXPECT_EQ(p["trafficMoving"], 1);
+  EXPECT_EQ(p["carsOffMesh"], 0);
+  struct Bad {
+    const char* line;
+    const char* says;
+  };
+  for (const Bad& b : std::vector<Bad>{{"traffic 11", "'11' is not a count of cars from 0 to 10"},
+                                       {"traffic two", "'two' is not a count of cars"},
+                                       {"spawntraffic Boat", "'Boat' is not a traffic model"},
+                                       {"spawntraffic Taxi -3", "'-3' is not a distance in metres"}}) {
+    SCOPED_TRACE(b.line);
+    {
+      std::ofstream in(dir_ / "bad.jsonl");
+      in << Cmd(0.1f, b.line) << "\n";
+    }
+    testutil::ProcessResult bad = testutil::RunProcess(
+        {CITYBREAK_BIN, "--headless", "--scene", "Game", "--seconds", "0.3", "--data-dir", (dir_ / "data").string(),
+         "--input", (dir_ / "bad.jsonl").string()},
+        dir_.string());
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.stderrText.find(b.says), std::string::npos) << bad.stderrText;
+  }
+}
+
 // Ten minutes of game time with the default population: the player moves between districts every
 // minute (so spawners fill and empty again) and kills everyone around four times (so bodies go back
 // to the pool, replacements come, and the wanted level climbs past the count for five stars).
