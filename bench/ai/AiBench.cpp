@@ -27,6 +27,7 @@
 #include "engine/anim/AnimModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -222,16 +223,42 @@ void BM_CityPopulation(benchmark::State& state) {
     checks.push_back(s->createTime);
     s->createTime = 0.05f;  // fill quickly, then check as usual
   }
-  // Each traffic spawner sets a car down once the last one has cleared its place: a check a
-  // second while filling.
+  // Traffic: each spawner's first car comes at its first check; the other cars of ten times the
+  // count are set down at once along its route, each with its driver, below the spawner as its own.
   std::vector<game::CreateCar*> traffic = c.S().FindObjectsOfType<game::CreateCar>();
+  const glm::vec3 at = c.Player()->transform()->position();
+  int setDown = 0;
   for (game::CreateCar* t : traffic) {
     t->createNum *= times;
-    t->createTime = 1.0f;
+    t->nowTime = t->createTime;
+    game::AIData* route = t->aIData.get();
+    if (times == 1 || !route || route->points.size() < 2 ||
+        glm::distance(t->transform()->position(), at) > t->removeDistance)
+      continue;
+    const std::vector<glm::vec3>& pts = route->points;
+    size_t from = 0;
+    for (size_t i = 0; i < pts.size(); ++i)
+      if (glm::distance(pts[i], t->transform()->position()) < glm::distance(pts[from], t->transform()->position()))
+        from = i;
+    for (int k = 1, placed = 1; k < static_cast<int>(pts.size()) && placed < times; ++k) {
+      const size_t i = (from + static_cast<size_t>(k)) % pts.size();
+      glm::vec3 d = pts[(i + 1) % pts.size()] - pts[i];
+      d.y = 0.0f;
+      if (glm::length(d) < 1e-3f) continue;
+      const glm::vec3 p = pts[i] + glm::vec3(0.0f, 0.5f, 0.0f);
+      const glm::quat rot = engine::Mathf::LookRotation(glm::normalize(d));
+      if (!game::CreateCar::RoomForCar(p, rot)) continue;
+      game::CarControllerBase* car =
+          game::CreateCar::TakeCar(c.facade, game::CreateCar::CarKey(t->carIndex), t->transform(), p, rot);
+      game::PlayerInfo* driver = game::CreateCar::TakeDriver(c.facade, car, game::CreateCar::DriverKey(t->carIndex));
+      if (!driver) continue;
+      game::CreateCar::StartDriver(driver, car, route, p);
+      ++placed;
+      ++setDown;
+    }
   }
-  c.Frames(static_cast<int>((times > 1 ? 40.0f : 8.0f) / kStep));
+  c.Frames(static_cast<int>(6.0f / kStep));
   for (size_t i = 0; i < spawners.size(); ++i) spawners[i]->createTime = checks[i];
-  for (game::CreateCar* t : traffic) t->createTime = 10.0f;
   c.Frames(static_cast<int>(3.0f / kStep));  // past the last ones' two seconds of ragdoll
   City::Cost with;
   int frames = 0;
@@ -252,6 +279,7 @@ void BM_CityPopulation(benchmark::State& state) {
   City::Cost without = c.Frames(std::min(frames, 300));
   state.counters["roles"] = roles;  // drivers included
   state.counters["traffic_cars"] = cars;
+  state.counters["traffic_set_down"] = setDown;
   state.counters["frame_game_ms"] = with.game;
   state.counters["frame_physics_ms"] = with.physics;
   state.counters["empty_game_ms"] = without.game;

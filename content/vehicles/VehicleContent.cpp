@@ -194,7 +194,7 @@ void VehicleContent::ParkCity(engine::Scene& s) {
     }
   }
   if (!near) return;
-  const float curb = city::CityLayout::kStreetHalf + 0.6f;
+  const float curb = city::CityLayout::kStreetHalf - 1.2f;
   const float side = (near->axis == 0 ? start.z : start.x) > near->centerline ? 1.0f : -1.0f;
   auto at = [&](float along) {
     const float a = (near->axis == 0 ? start.x : start.z) + along;

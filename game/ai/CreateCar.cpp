@@ -79,8 +79,7 @@ void CreateCar::Start() {
     facade->AddUpdate(this);
     registered_ = true;
   }
-  // The first check comes with the first frame: the streets are busy when the city opens.
-  nowTime = createTime;
+  nowTime = 0.0f;
   std::vector<CarControllerBase*> cars;
   CollectCars(transform(), cars);
   if (!cars.empty()) car = cars.front();
@@ -118,6 +117,9 @@ void CreateCar::CollectCars(const engine::Transform* t, std::vector<CarControlle
 bool CreateCar::Occupied(const CarControllerBase* c) {
   if (!c) return false;
   if (c->atInCar) return true;
+  // A driver waiting at the door for its seat.
+  if (const engine::SceneObject* r = c->PlayerCameraRoot.get())
+    if (const PlayerInfo* p = r->GetComponentInChildren<PlayerInfo>(); p && !p->DeaDying && !p->mainRole) return true;
   // The player walking to the door has not sat in yet, but the car is taken.
   FacadeServices* f = FacadeServices::Instance();
   PlayerInfo* mp = f ? f->MainPlayer.get() : nullptr;

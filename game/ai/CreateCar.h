@@ -62,7 +62,8 @@ class CreateCar : public engine::Component, public IUpdate {
   static const std::string& DriverKey(AnimatorStates::CarIndex index);
   // The active cars anywhere below t, into out (cleared first; reuses its room).
   static void CollectCars(const engine::Transform* t, std::vector<CarControllerBase*>& out);
-  // True while somebody sits in the car, or the player is on the way to its door.
+  // True while somebody sits in the car or waits at its door for the seat, or the player is on the
+  // way to its door.
   static bool Occupied(const CarControllerBase* c);
   // True when the car has fallen far below the streets: whoever sits in it, it is lost.
   static bool OutOfTheWorld(const CarControllerBase* c);

@@ -17,8 +17,7 @@ void CreateCarNormal::Start() {
     facade->AddUpdate(this);
     registered_ = true;
   }
-  // Parked before the player arrives, not ten seconds later.
-  nowTime = createTime;
+  nowTime = 0.0f;
 }
 
 void CreateCarNormal::OnDestroy() { CloseCreate(); }

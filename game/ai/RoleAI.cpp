@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ragdoll/RagdollController.h"
 #include "game/character/PlayerInfo.h"
 #include "game/character/WeaponBase.h"
 #include "game/core/AnimatorStates.h"
@@ -112,11 +113,21 @@ void RoleAI::ResetState() {
 }
 
 void RoleAI::CloseAi() {
-  // A computer driver shut down at the wheel (killed, or sent back to the pool) is put out first:
-  // its body must not go limp inside the car, nor go back to the pool strapped into a seat.
+  // A computer driver shut down at the wheel. Killed: it stays slumped in its seat, its ragdoll off
+  // (a body going limp inside the car, or dropped limp beside it, throws the car and whoever
+  // stands by across the city); the car is cleared away with it once the seat is free. Sent back
+  // to the pool alive: it is put out first, not returned strapped into a seat.
   if (PlayerInfo* p = player.get(); p && !p->mainRole)
-    if (CarControllerBase* c = p->Cc.get(); c && c->playerInfo.get() == p && c->gameObject()->activeInHierarchy())
-      c->RoleDownCar();
+    if (CarControllerBase* c = p->Cc.get(); c && c->playerInfo.get() == p && c->gameObject()->activeInHierarchy()) {
+      if (p->hp <= 0.0f) {
+        if (engine::RagdollController* rd = p->puppet.get()) {
+          rd->SetMode(engine::RagdollMode::Disabled);
+          rd->SetEnabled(false);
+        }
+      } else {
+        c->RoleDownCar();
+      }
+    }
   useCar.reset();
   if (registered_) {
     if (FacadeServices* f = facade ? facade : FacadeServices::Instance()) f->RemoveUpdate(this);

@@ -41,24 +41,38 @@ class SpawnerTest : public AiTest {
     c->aIData = route;
     return c;
   }
-  CreateCar* Traffic(glm::vec3 at, std::vector<glm::vec3> route) {
-    engine::Scene::BuildScope scope(S());
-    engine::SceneObject* o = S().CreateObject("traffic");
-    o->transform()->SetPosition(at);
-    auto* data = S().CreateObject("route", o)->AddComponent<game::AIData>();
-    data->points = std::move(route);
-    auto* c = o->AddComponent<CreateCar>();
-    c->carIndex = game::AnimatorStates::CarIndex::Taxi;
-    c->aIData = data;
+  // A traffic spawner whose first check (10 s after its start) is due at the next frame, unless
+  // asked to start from the beginning.
+  CreateCar* Traffic(glm::vec3 at, std::vector<glm::vec3> route, bool fromTheStart = false) {
+    CreateCar* c = nullptr;
+    {
+      engine::Scene::BuildScope scope(S());
+      engine::SceneObject* o = S().CreateObject("traffic");
+      o->transform()->SetPosition(at);
+      auto* data = S().CreateObject("route", o)->AddComponent<game::AIData>();
+      data->points = std::move(route);
+      c = o->AddComponent<CreateCar>();
+      c->carIndex = game::AnimatorStates::CarIndex::Taxi;
+      c->aIData = data;
+    }
+    if (!fromTheStart) {
+      Frames(1);
+      c->nowTime = c->createTime;
+    }
     return c;
   }
   CreateCarNormal* Parked(glm::vec3 at, int count) {
-    engine::Scene::BuildScope scope(S());
-    engine::SceneObject* o = S().CreateObject("parked");
-    o->transform()->SetPosition(at);
-    auto* c = o->AddComponent<CreateCarNormal>();
-    c->carIndex = game::AnimatorStates::CarIndex::Taxi;
-    c->createNum = count;
+    CreateCarNormal* c = nullptr;
+    {
+      engine::Scene::BuildScope scope(S());
+      engine::SceneObject* o = S().CreateObject("parked");
+      o->transform()->SetPosition(at);
+      c = o->AddComponent<CreateCarNormal>();
+      c->carIndex = game::AnimatorStates::CarIndex::Taxi;
+      c->createNum = count;
+    }
+    Frames(1);
+    c->nowTime = c->createTime;
     return c;
   }
   static std::vector<game::CarControllerBase*> CarsBelow(const engine::Component& c) {
@@ -168,10 +182,13 @@ TEST_F(SpawnerTest, RoleLentAgainCarriesItsNewSpawnersWeapons) {
 
 // ---- traffic and parked cars ----
 
-TEST_F(SpawnerTest, TrafficCarComesWithTheFirstFrameAndItsDriverTakesTheWheelASecondLater) {
+TEST_F(SpawnerTest, TrafficCarComesAtTheFirstCheckAndItsDriverTakesTheWheelASecondLater) {
   Player({10.0f, 0.0f, 20.0f});
-  CreateCar* c = Traffic({-10.0f, 0.0f, -20.0f}, {{-20.0f, 0.0f, 5.0f}, {-10.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}});
-  Frames(1);
+  CreateCar* c =
+      Traffic({-10.0f, 0.0f, -20.0f}, {{-20.0f, 0.0f, 5.0f}, {-10.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}}, true);
+  Seconds(9.9f);
+  EXPECT_TRUE(CarsBelow(*c).empty()) << "the first check is ten seconds after the start";
+  Seconds(0.2f);
   ASSERT_EQ(CarsBelow(*c).size(), 1u);
   auto* car = dynamic_cast<CarController*>(CarsBelow(*c).front());
   ASSERT_NE(car, nullptr);
@@ -309,7 +326,7 @@ TEST_F(SpawnerTest, ParkedCarsComeOnePerCheckAndOneDrivenAwayStillCounts) {
   Role player = Player({10.0f, 0.0f, 20.0f});
   CreateCarNormal* c = Parked({-10.0f, 0.0f, -20.0f}, 1);
   Frames(1);
-  ASSERT_EQ(c->Cars(), 1) << "parked before the first frame is over";
+  ASSERT_EQ(c->Cars(), 1) << "parked at the first check";
   auto* car = dynamic_cast<CarController*>(CarsBelow(*c).front());
   ASSERT_NE(car, nullptr);
   EXPECT_FALSE(car->atInCar);
