@@ -92,4 +92,12 @@ std::vector<Collider*> Physics::OverlapBox(const glm::vec3& center, const glm::v
   return w ? w->OverlapBox(center, halfExtents, orientation, layerMask, q) : std::vector<Collider*>{};
 }
 
+size_t Physics::OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& halfExtents,
+                                   std::vector<Collider*>& results, const glm::quat& orientation, uint32_t layerMask,
+                                   QueryTriggerInteraction q) {
+  results.clear();
+  if (PhysicsWorld* w = W()) w->OverlapBox(center, halfExtents, orientation, layerMask, q, results);
+  return results.size();
+}
+
 }  // namespace engine

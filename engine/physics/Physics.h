@@ -65,6 +65,11 @@ class Physics {
                                            const glm::quat& orientation = glm::quat(1, 0, 0, 0),
                                            uint32_t layerMask = AllLayers,
                                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  // OverlapBox into results, as OverlapSphereNonAlloc does.
+  static size_t OverlapBoxNonAlloc(const glm::vec3& center, const glm::vec3& halfExtents,
+                                   std::vector<Collider*>& results, const glm::quat& orientation = glm::quat(1, 0, 0, 0),
+                                   uint32_t layerMask = AllLayers,
+                                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 };
 
 }  // namespace engine

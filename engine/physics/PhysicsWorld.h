@@ -94,6 +94,8 @@ class PhysicsWorld : public EngineModule, private ObjectWatcher {
                      std::vector<Collider*>& out);
   std::vector<Collider*> OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                     const glm::quat& orientation, uint32_t layerMask, QueryTriggerInteraction q);
+  void OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
+                  uint32_t layerMask, QueryTriggerInteraction q, std::vector<Collider*>& out);
 
   // Applies pending joins, rebuilds and moved transforms now.
   void SyncTransforms();

@@ -594,10 +594,15 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, uint32_t
 std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                                 const glm::quat& orientation, uint32_t layerMask,
                                                 QueryTriggerInteraction q) {
-  btBoxShape s(bt::V(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
   std::vector<Collider*> out;
-  Overlap(s, center, glm::normalize(orientation), layerMask, q, out);
+  OverlapBox(center, halfExtents, orientation, layerMask, q, out);
   return out;
+}
+
+void PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
+                              uint32_t layerMask, QueryTriggerInteraction q, std::vector<Collider*>& out) {
+  btBoxShape s(bt::V(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
+  Overlap(s, center, glm::normalize(orientation), layerMask, q, out);
 }
 
 }  // namespace engine

@@ -97,6 +97,8 @@ void CarController::OnDisable() {
 
 void CarController::Init() {
   initDone_ = true;
+  // A computer driver's look ahead fills this every frame; room for a crowded street up front.
+  cel.reserve(32);
   nowLeave = -1;
   carDaed = false;
   Facade();
@@ -746,8 +748,9 @@ bool CarController::RectAttackJudge() {
   const glm::vec3 centre = t->position() + glm::vec3(0.0f, 0.25f, 0.0f) +
                            t->forward() * (testDistance + 0.1f + testObjDistance * 0.5f);
   PlayerInfo* p = playerInfo.get();
-  cel = engine::Physics::OverlapBox(centre, glm::vec3(carWide, 0.5f, testObjDistance), t->rotation(),
-                                    AnimatorStates::GetObjLayer(p));
+  // Into the car's own list, every frame of a computer driver: its capacity is kept.
+  engine::Physics::OverlapBoxNonAlloc(centre, glm::vec3(carWide, 0.5f, testObjDistance), cel, t->rotation(),
+                                      AnimatorStates::GetObjLayer(p));
   for (engine::Collider* c : cel) {
     engine::SceneObject* o = c->gameObject();
     enemyPlayer = o->GetComponent<PlayerInfo>();

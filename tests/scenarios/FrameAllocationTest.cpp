@@ -105,6 +105,7 @@ TEST_P(FrameAllocation, SteadyFramesAllocateNothing) {
       int walking = 0;
       for (const auto& group : population["groups"]) walking += group["walking"].get<int>();
       EXPECT_GT(walking, 5) << "walkers on their routes around the player";
+      EXPECT_GT(population["trafficMoving"].get<int>(), 0) << "traffic driving its routes";
     }
   }
   uint64_t total = 0;

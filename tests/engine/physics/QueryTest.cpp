@@ -36,6 +36,7 @@ TEST_F(QueryTest, EveryQueryRespectsMasksAndTheTriggerSwitch) {
     Query run;
   };
   auto first = [](const std::vector<Collider*>& v) { return v.empty() ? std::string() : v[0]->gameObject()->name; };
+  std::vector<Collider*> reused;
   const Kind kinds[] = {
       {"raycast", [&](uint32_t m, QueryTriggerInteraction q) { RaycastHit h; return NameOf(h, Physics::Raycast(o, dir, h, 100, m, q)); }},
       {"sphere cast", [&](uint32_t m, QueryTriggerInteraction q) { RaycastHit h; return NameOf(h, Physics::SphereCast(o, 0.3f, dir, h, 100, m, q)); }},
@@ -44,6 +45,9 @@ TEST_F(QueryTest, EveryQueryRespectsMasksAndTheTriggerSwitch) {
       // Overlaps reach from the origin over everything along +X.
       {"sphere overlap", [&](uint32_t m, QueryTriggerInteraction q) { return first(Physics::OverlapSphere({5, 0, 0}, 4.0f, m, q)); }},
       {"box overlap", [&](uint32_t m, QueryTriggerInteraction q) { return first(Physics::OverlapBox({5, 0, 0}, {4, 1, 1}, Mathf::Identity(), m, q)); }},
+      // One list reused by every case: what a case found must not leak into the next.
+      {"sphere overlap into a list", [&](uint32_t m, QueryTriggerInteraction q) { Physics::OverlapSphereNonAlloc({5, 0, 0}, 4.0f, reused, m, q); return first(reused); }},
+      {"box overlap into a list", [&](uint32_t m, QueryTriggerInteraction q) { Physics::OverlapBoxNonAlloc({5, 0, 0}, {4, 1, 1}, reused, Mathf::Identity(), m, q); return first(reused); }},
   };
   struct Case {
     uint32_t mask;
