@@ -46,6 +46,9 @@ struct CityRoles {
 
   explicit CityRoles(const std::string& dataDir) {
     engine = benchsupport::StartCity(dataDir, kStep);
+    // The city's own walkers and traffic come and go at random: with them the frame without the
+    // bench's roles is no steady baseline to subtract.
+    engine->console().Execute("population off");
     physics = engine->GetModule<engine::PhysicsWorld>();
     facade = game::GameFacade::Instance();
   }
