@@ -107,9 +107,7 @@ struct City {
     engine->stats().Reset();
     for (int i = 0; i < n; ++i) engine->Frame();
     const engine::FrameStats& s = engine->stats();
-    return {s.Mean(FramePhase::Start) + s.Mean(FramePhase::Update) + s.Mean(FramePhase::Routines) +
-                s.Mean(FramePhase::Animate) + s.Mean(FramePhase::LateUpdate),
-            s.Mean(FramePhase::Physics), s.Mean(FramePhase::Update), s.Mean(FramePhase::Animate)};
+    return {benchsupport::GameSideMs(s), s.Mean(FramePhase::Physics), s.Mean(FramePhase::Update), s.Mean(FramePhase::Animate)};
   }
 };
 

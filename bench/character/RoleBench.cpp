@@ -90,8 +90,7 @@ struct CityRoles {
     for (int i = 0; i < n; ++i) engine->Frame();
     const engine::FrameStats& s = engine->stats();
     Cost c;
-    c.game = s.Mean(FramePhase::Start) + s.Mean(FramePhase::Update) + s.Mean(FramePhase::Routines) +
-             s.Mean(FramePhase::Animate) + s.Mean(FramePhase::LateUpdate);
+    c.game = benchsupport::GameSideMs(s);
     c.physics = s.Mean(FramePhase::Physics);
     c.update = s.Mean(FramePhase::Update);
     c.animate = s.Mean(FramePhase::Animate);

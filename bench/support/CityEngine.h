@@ -29,6 +29,13 @@ inline std::unique_ptr<engine::Engine> StartCity(const std::string& dataDir, flo
   return e;
 }
 
+// The game side of the frame (everything but the physics step), in ms, from a run's frame stats.
+inline double GameSideMs(const engine::FrameStats& s) {
+  using engine::FramePhase;
+  return s.Mean(FramePhase::Start) + s.Mean(FramePhase::Update) + s.Mean(FramePhase::Routines) +
+         s.Mean(FramePhase::Animate) + s.Mean(FramePhase::LateUpdate);
+}
+
 // Closes the engine and forgets the facade's shared state, for the next bench's city.
 inline void EndCity(std::unique_ptr<engine::Engine>& e) {
   e.reset();
